@@ -1,0 +1,106 @@
+# Enforces the layering of the build at configure time:
+#  - only brixa_ui, the brixa executable and the UI tests (tests/ui) may link Qt,
+#    directly or through another target of this project;
+#  - brixa_core (and brixa-cli, which drives it headless) link no OpenGL/GLU.
+# Every target of every directory is inspected, so a new library or executable
+# is checked without touching this file.
+
+function(_brixa_collect_targets dir out_var)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _brixa_collect_targets("${sub}" sub_targets)
+    list(APPEND targets ${sub_targets})
+  endforeach()
+  set(${out_var} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Direct link items of a target (what it links itself plus what it passes on).
+function(_brixa_direct_links target out_var)
+  get_target_property(type ${target} TYPE)
+  set(items "")
+  if(NOT type STREQUAL "INTERFACE_LIBRARY" OR CMAKE_VERSION VERSION_GREATER_EQUAL 3.19)
+    get_target_property(link ${target} LINK_LIBRARIES)
+    if(link)
+      list(APPEND items ${link})
+    endif()
+  endif()
+  get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)
+  if(iface)
+    list(APPEND items ${iface})
+  endif()
+  set(${out_var} ${items} PARENT_SCOPE)
+endfunction()
+
+# All link items reachable from a target through this project's own targets.
+# Of a dependency only its INTERFACE_LINK_LIBRARIES propagate (static
+# libraries record private deps there as $<LINK_ONLY:...>).
+function(_brixa_link_closure target out_var)
+  _brixa_direct_links(${target} pending)
+  set(seen "")
+  set(result "")
+  while(pending)
+    list(POP_FRONT pending item)
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${item}")
+    list(APPEND result "${item}")
+    # Strip $<LINK_ONLY:x> and similar wrappers to find the target name.
+    string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" name "${item}")
+    if(TARGET "${name}")
+      get_target_property(imported "${name}" IMPORTED)
+      if(NOT imported)
+        get_target_property(iface "${name}" INTERFACE_LINK_LIBRARIES)
+        if(iface)
+          list(APPEND pending ${iface})
+        endif()
+      endif()
+    endif()
+  endwhile()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
+function(brixa_check_layers)
+  _brixa_collect_targets("${CMAKE_SOURCE_DIR}" all_targets)
+  set(qt_allowed brixa_ui brixa)
+  set(ui_test_dir "${CMAKE_SOURCE_DIR}/tests/ui")
+  set(errors "")
+
+  foreach(target IN LISTS all_targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "UTILITY" OR type STREQUAL "GLOBAL_TARGET")
+      continue()
+    endif()
+    _brixa_link_closure(${target} links)
+
+    set(uses_qt FALSE)
+    foreach(item IN LISTS links)
+      if(item MATCHES "(^|[^A-Za-z0-9_])Qt[0-9]*::" OR item MATCHES "(^|[/:])libQt[0-9]")
+        set(uses_qt TRUE)
+        break()
+      endif()
+    endforeach()
+    if(uses_qt)
+      get_target_property(src_dir ${target} SOURCE_DIR)
+      string(FIND "${src_dir}/" "${ui_test_dir}/" ui_test_pos)
+      if(NOT target IN_LIST qt_allowed AND NOT ui_test_pos EQUAL 0)
+        string(APPEND errors "\n  ${target} (in ${src_dir}) links Qt; only brixa_ui, brixa and tests/ui may.")
+      endif()
+    endif()
+
+    if(target STREQUAL "brixa_core" OR target STREQUAL "brixa-cli")
+      foreach(item IN LISTS links)
+        if(item MATCHES "OpenGL::|(^|[^A-Za-z0-9_])brixa_render($|[^A-Za-z0-9_])|(^|[/:])lib(GL|GLU|OpenGL)[.]|^(GL|GLU|OpenGL)$|^-l(GL|GLU|OpenGL)$")
+          string(APPEND errors "\n  ${target} links OpenGL/GLU (${item}); it must stay headless.")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+
+  if(errors)
+    message(FATAL_ERROR "Layering violation:${errors}")
+  endif()
+endfunction()
+
+brixa_check_layers()
