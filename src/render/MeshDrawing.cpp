@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 
 #include "geometry/Primitives.h"
-#include "geometry/Vertice.h"
+#include "geometry/Mesh.h"
 
 namespace brixa {
 

@@ -4,7 +4,7 @@
 
 #include "Version.h"
 #include "geometry/Primitives.h"
-#include "geometry/Vertice.h"
+#include "geometry/Mesh.h"
 #include "ui/ViewPort.h"
 
 namespace brixa {
