@@ -10,14 +10,14 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-TEST(Numbers, IsNumericAcceptsOnlyWholeDecimalNumbers) {
+TEST(NumberText, IsNumericAcceptsOnlyWholeDecimalNumbers) {
   for (const char* text : {"1", "-2.5", "+3", "1e3", "2.5E-2", " 4", ".5", "007"})
     EXPECT_TRUE(IsNumeric(text)) << text;
   for (const char* text : {"", " ", "abc", "1a", "1 ", "1,5", "inf", "nan", "--1", "+-1", "1e", "-", "0x10", "$10"})
     EXPECT_FALSE(IsNumeric(text)) << text;
 }
 
-TEST(Numbers, StrToFloatNamesTheBadText) {
+TEST(NumberText, StrToFloatNamesTheBadText) {
   EXPECT_DOUBLE_EQ(StrToFloat("-12.25"), -12.25);
   try {
     StrToFloat("abc");
@@ -27,7 +27,7 @@ TEST(Numbers, StrToFloatNamesTheBadText) {
   }
 }
 
-TEST(Split, TokensFollowTheScanRules) {
+TEST(SplitText, TokensFollowTheScanRules) {
   struct Case {
     const char* text;
     char delimiter;
@@ -52,7 +52,7 @@ TEST(Split, TokensFollowTheScanRules) {
   EXPECT_EQ(list, (Strings{"x", "y"}));
 }
 
-TEST(Colors, PackedIntegersHoldRedInTheLowByte) {
+TEST(ColorHelpers, PackedIntegersHoldRedInTheLowByte) {
   EXPECT_EQ(ColorToInt({1, 0, 0}), 0xFFu);
   EXPECT_EQ(ColorToInt({0, 0, 1}), 0xFF0000u);
   EXPECT_EQ(ColorToInt({0.2, 0.4, 0.6}), 51u + 102u * 256 + 153u * 65536);
@@ -68,7 +68,7 @@ TEST(Colors, PackedIntegersHoldRedInTheLowByte) {
   EXPECT_FLOAT_EQ(c4.w, 128 / 255.0f);
 }
 
-TEST(Colors, TextForms) {
+TEST(ColorHelpers, TextForms) {
   EXPECT_EQ(ColorToString({1, 0, 0}, ','), "255,0,0");
   EXPECT_EQ(ColorToString({0.5, 1, 0.2}, ';'), "128;255;51");
   TRGBColor c = StringToColor("255, 127.5,0", ',');
@@ -87,7 +87,7 @@ TEST(Colors, TextForms) {
   }
 }
 
-TEST(Colors, ColorStringRoundTripAndMissingNumbers) {
+TEST(ColorHelpers, ColorStringRoundTripAndMissingNumbers) {
   const std::uint32_t blueHalfAlpha = 0x80FF0000;
   EXPECT_EQ(IntToColorString(blueHalfAlpha), "0,0,255 (128)");
   EXPECT_EQ(ColorStringToInt("0,0,255 (128)"), blueHalfAlpha);
@@ -100,14 +100,14 @@ TEST(Colors, ColorStringRoundTripAndMissingNumbers) {
   for (const Case& c : cases) EXPECT_EQ(ColorStringToInt(c.text), c.expected) << c.text;
 }
 
-TEST(Text, ReplaceAllIgnoresCase) {
+TEST(TextHelpers, ReplaceAllIgnoresCase) {
   EXPECT_EQ(ReplaceAll("Hello hello HELLO!", "hello", "x"), "x x x!");
   EXPECT_EQ(ReplaceAll("aA", "a", "aa"), "aaaa");
   EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
   EXPECT_EQ(ReplaceAll("path/Tex/t.bmp", "TEX/", ""), "path/t.bmp");
 }
 
-TEST(Text, HexConversions) {
+TEST(TextHelpers, HexConversions) {
   EXPECT_EQ(IntToHex8(255), "000000FF");
   EXPECT_EQ(IntToHex8(0xDEADBEEF), "DEADBEEF");
   EXPECT_EQ(HexToInt("DEADBEEF"), 0xDEADBEEFu);
@@ -125,7 +125,7 @@ TEST(Text, HexConversions) {
   }
 }
 
-TEST(Text, SmallHelpers) {
+TEST(TextHelpers, SmallHelpers) {
   EXPECT_DOUBLE_EQ(SafeDivide(5, 0), 5);
   EXPECT_DOUBLE_EQ(SafeDivide(5, 2), 2.5);
   EXPECT_EQ(FileTitle("/home/user/maps/room.bxs"), "room");

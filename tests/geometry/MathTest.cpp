@@ -245,7 +245,7 @@ TEST(PointInTriangle, ToleranceAndWeights) {
   EXPECT_FALSE(PointInTriangle({0.5f, 0, 0}, A, B, {2, 0, 0}, u, v));
 }
 
-TEST(Outline, CounterClockwiseUsesTheWholeOutline) {
+TEST(OutlineWinding, CounterClockwiseUsesTheWholeOutline) {
   struct Case {
     const char* name;
     TPoint2DArray points;

@@ -12,27 +12,27 @@ void ExpectVector(const TVector3f& actual, const TVector3f& expected, float tole
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-TEST(Vectors, CrossProductIsRightHanded) {
+TEST(Vector3f, CrossProductIsRightHanded) {
   ExpectVector(VectorCross({1, 0, 0}, {0, 1, 0}), {0, 0, 1});
   ExpectVector(VectorCross({0, 1, 0}, {0, 0, 1}), {1, 0, 0});
   ExpectVector(VectorCross({0, 0, 1}, {1, 0, 0}), {0, 1, 0});
   ExpectVector(VectorCross({1, 2, 3}, {4, 5, 6}), {-3, 6, -3});
 }
 
-TEST(Vectors, NormalizeKeepsZeroAndSafeNormalizeLeavesShortVectors) {
+TEST(Vector3f, NormalizeKeepsZeroAndSafeNormalizeLeavesShortVectors) {
   ExpectVector(VectorNormalize({0, 0, 0}), {0, 0, 0});
   ExpectVector(VectorNormalize({3, 4, 0}), {0.6f, 0.8f, 0});
   ExpectVector(SafeNormalize({0.005f, 0, 0}), {0.005f, 0, 0});
   ExpectVector(SafeNormalize({0, 0, 2}), {0, 0, 1});
 }
 
-TEST(Vectors, ScaleToSmallestIgnoresZeroComponents) {
+TEST(Vector3f, ScaleToSmallestIgnoresZeroComponents) {
   ExpectVector(VectorScaleToSmallest({2, -4, 0}, 1), {1, -2, 0});
   ExpectVector(VectorScaleToSmallest({0.5f, 8, -2}, 3), {3, 48, -12});
   ExpectVector(VectorScaleToSmallest({0, 0, 0}, 5), {0, 0, 0});
 }
 
-TEST(Vectors, SnapRoundsHalfwayToEven) {
+TEST(Vector3f, SnapRoundsHalfwayToEven) {
   struct Case {
     float value;
     int step;
@@ -47,7 +47,7 @@ TEST(Vectors, SnapRoundsHalfwayToEven) {
   }
 }
 
-TEST(Vectors, ComponentwiseMinMaxAndPointAxis) {
+TEST(Vector3f, ComponentwiseMinMaxAndPointAxis) {
   ExpectVector(VectorMax({1, 5, -2}, {3, 0, -1}), {3, 5, -1});
   ExpectVector(VectorMin({1, 5, -2}, {3, 0, -1}), {1, 0, -2});
   EXPECT_EQ(MinSingle(2, -1), -1);
