@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "geometry/Errors.h"
 
@@ -706,6 +708,161 @@ class TEarClipper {
 };
 
 // ---------------------------------------------------------------------------
+// Crossing and overlapping outlines
+
+// Outlines that cross, touch along an edge or overlap (composite glyphs, for
+// instance an ogonek laid over a stem) are rebuilt as the boundary of the
+// filled region: every edge is split where another edge meets it, each piece
+// is kept when the fill differs on its two sides, oriented with the filled
+// side on the left, and the pieces are chained into loops that turn as far
+// left as possible where loops meet. The result is a set of non-crossing
+// outlines, counterclockwise around filled regions and clockwise around holes,
+// that the nonzero rule fills the same way the original ones were filled.
+// Returns false (and leaves the outlines alone) when no two edges meet.
+bool ResolveOverlaps(std::vector<TPoint2DArray>& outlines, bool evenOdd) {
+  struct TEdge {
+    TPoint2D A, B;
+    double MinX, MaxX, MinY, MaxY;
+    int Outline, Index;
+    std::vector<std::pair<double, TPoint2D>> Splits;  // position along the edge, point
+  };
+  std::vector<TEdge> edges;
+  for (int o = 0; o < static_cast<int>(outlines.size()); ++o) {
+    const TPoint2DArray& points = outlines[o];
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+      const TPoint2D& a = points[i];
+      const TPoint2D& b = points[(i + 1) % points.size()];
+      edges.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), o, i, {}});
+    }
+  }
+  auto adjacent = [&](const TEdge& e, const TEdge& f) {
+    if (e.Outline != f.Outline) return false;
+    const int n = static_cast<int>(outlines[e.Outline].size());
+    return (e.Index + 1) % n == f.Index || (f.Index + 1) % n == e.Index;
+  };
+  // Where along edge e (0 at A, 1 at B) the point p lies, when it is on the
+  // edge's interior within rounding.
+  auto interiorParameter = [](const TEdge& e, const TPoint2D& p, double& t) {
+    const double dx = e.B.x - e.A.x, dy = e.B.y - e.A.y, length2 = dx * dx + dy * dy;
+    if (std::abs(Orient(e.A, e.B, p)) > kStraightTolerance * std::sqrt(length2)) return false;
+    t = ((p.x - e.A.x) * dx + (p.y - e.A.y) * dy) / length2;
+    const double margin = kStraightTolerance / std::sqrt(length2);
+    return t > margin && t < 1 - margin;
+  };
+
+  std::vector<int> order(edges.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return edges[a].MinX < edges[b].MinX; });
+  bool meet = false;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    TEdge& e = edges[order[i]];
+    for (std::size_t j = i + 1; j < order.size() && edges[order[j]].MinX <= e.MaxX + kStraightTolerance; ++j) {
+      TEdge& f = edges[order[j]];
+      if (f.MinY > e.MaxY + kStraightTolerance || f.MaxY < e.MinY - kStraightTolerance || adjacent(e, f)) continue;
+      double t = 0;
+      bool touch = false;
+      for (const TPoint2D& p : {f.A, f.B})
+        if (interiorParameter(e, p, t)) e.Splits.push_back({t, p}), touch = true;
+      for (const TPoint2D& p : {e.A, e.B})
+        if (interiorParameter(f, p, t)) f.Splits.push_back({t, p}), touch = true;
+      if (touch) {
+        meet = true;
+        continue;
+      }
+      const double d1 = Orient(e.A, e.B, f.A), d2 = Orient(e.A, e.B, f.B);
+      const double d3 = Orient(f.A, f.B, e.A), d4 = Orient(f.A, f.B, e.B);
+      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
+        const double te = d3 / (d3 - d4);
+        const TPoint2D p{e.A.x + te * (e.B.x - e.A.x), e.A.y + te * (e.B.y - e.A.y)};
+        e.Splits.push_back({te, p});
+        f.Splits.push_back({d1 / (d1 - d2), p});
+        meet = true;
+      }
+    }
+  }
+  if (!meet) return false;
+
+  // Split points of several edges that are one point in fact differ by
+  // rounding only; they are identified through a fine grid.
+  std::map<std::pair<long long, long long>, int> pointIds;
+  std::vector<TPoint2D> points;
+  auto pointId = [&](const TPoint2D& p) {
+    const std::pair<long long, long long> key{std::llround(p.x * 1e7), std::llround(p.y * 1e7)};
+    const auto [it, added] = pointIds.try_emplace(key, static_cast<int>(points.size()));
+    if (added) points.push_back(p);
+    return it->second;
+  };
+  std::set<std::pair<int, int>> pieces;  // undirected, smaller id first
+  for (TEdge& e : edges) {
+    std::sort(e.Splits.begin(), e.Splits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    int from = pointId(e.A);
+    for (std::size_t k = 0; k <= e.Splits.size(); ++k) {
+      const int to = pointId(k < e.Splits.size() ? e.Splits[k].second : e.B);
+      if (to != from) pieces.insert({std::min(from, to), std::max(from, to)});
+      from = to;
+    }
+  }
+
+  auto filled = [&](const TPoint2D& q) {
+    int winding = 0;
+    for (const TEdge& e : edges) {
+      if (e.A.y <= q.y) {
+        if (e.B.y > q.y && Orient(e.A, e.B, q) > 0) ++winding;
+      } else if (e.B.y <= q.y && Orient(e.A, e.B, q) < 0) {
+        --winding;
+      }
+    }
+    return evenOdd ? (winding & 1) != 0 : winding != 0;
+  };
+  constexpr double kProbe = 1e-6;
+  std::vector<std::vector<int>> outgoing(points.size());
+  std::vector<std::pair<int, int>> kept;
+  for (const auto& [a, b] : pieces) {
+    const TPoint2D& p = points[a];
+    const TPoint2D& q = points[b];
+    const double length = std::hypot(q.x - p.x, q.y - p.y);
+    const TPoint2D mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
+    const TPoint2D left{mid.x - (q.y - p.y) / length * kProbe, mid.y + (q.x - p.x) / length * kProbe};
+    const TPoint2D right{mid.x + (q.y - p.y) / length * kProbe, mid.y - (q.x - p.x) / length * kProbe};
+    const bool leftFilled = filled(left), rightFilled = filled(right);
+    if (leftFilled == rightFilled) continue;
+    const std::pair<int, int> piece = leftFilled ? std::pair{a, b} : std::pair{b, a};
+    outgoing[piece.first].push_back(static_cast<int>(kept.size()));
+    kept.push_back(piece);
+  }
+
+  std::vector<TPoint2DArray> loops;
+  std::vector<bool> used(kept.size(), false);
+  for (std::size_t start = 0; start < kept.size(); ++start) {
+    if (used[start]) continue;
+    TPoint2DArray loop;
+    int piece = static_cast<int>(start);
+    while (piece >= 0 && !used[piece]) {
+      used[piece] = true;
+      const auto [from, to] = kept[piece];
+      loop.push_back(points[from]);
+      const double inX = points[to].x - points[from].x, inY = points[to].y - points[from].y;
+      int next = -1;
+      double bestTurn = -10;
+      for (int candidate : outgoing[to]) {
+        if (used[candidate]) continue;
+        const TPoint2D& target = points[kept[candidate].second];
+        const double outX = target.x - points[to].x, outY = target.y - points[to].y;
+        const double turn = std::atan2(inX * outY - inY * outX, inX * outX + inY * outY);
+        if (turn > bestTurn) {
+          bestTurn = turn;
+          next = candidate;
+        }
+      }
+      piece = next;
+    }
+    if (loop.size() >= 3) loops.push_back(std::move(loop));
+  }
+  outlines.swap(loops);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Filling and extrusion
 
 // Resolves a glyph's outlines into faces (outer outline plus holes) with the
@@ -809,13 +966,26 @@ std::size_t CornerCount(const std::vector<std::vector<TPoint3D>>& polygons, std:
   return corners;
 }
 
+// Cleans the outlines and, where they cross or overlap, replaces them by the
+// boundary of the region they fill (which the nonzero rule then fills).
+template <typename TIsExtreme>
+void PrepareOutlines(std::vector<TPoint2DArray>& outlines, bool& evenOdd, const TIsExtreme& isExtreme) {
+  for (TPoint2DArray& outline : outlines) CleanOutline(outline, isExtreme);
+  outlines.erase(std::remove_if(outlines.begin(), outlines.end(), [](const TPoint2DArray& o) { return o.empty(); }),
+                 outlines.end());
+  if (ResolveOverlaps(outlines, evenOdd)) {
+    evenOdd = false;
+    for (TPoint2DArray& outline : outlines) CleanOutline(outline, isExtreme);
+  }
+}
+
 }  // namespace
 
 TGlyphMesh ExtrudeOutlines(const std::vector<TPoint2DArray>& outlines, bool evenOdd, double depth) {
-  std::vector<TPoint2DArray> cleaned = outlines;
-  for (TPoint2DArray& outline : cleaned) CleanOutline(outline, [](const TPoint2D&) { return false; });
+  std::vector<TPoint2DArray> prepared = outlines;
+  PrepareOutlines(prepared, evenOdd, [](const TPoint2D&) { return false; });
   TGlyphMesh mesh;
-  AppendSolid(cleaned, evenOdd, depth, mesh.Polygons);
+  AppendSolid(prepared, evenOdd, depth, mesh.Polygons);
   return mesh;
 }
 
@@ -880,8 +1050,8 @@ TGlyphMesh BuildGlyphMesh(const std::string& utf8Text, const TGlyphMeshOptions& 
         p.x = p.x == maxX ? options.Width : (p.x - minX) * scaleX;
         p.y = p.y == maxY ? options.Height : (p.y - minY) * scaleY;
       }
-      CleanOutline(outline, isExtreme);
     }
+    PrepareOutlines(outlines, evenOdd, isExtreme);
     const std::size_t first = mesh.Polygons.size();
     AppendSolid(outlines, evenOdd, depth, mesh.Polygons);
     values += CornerCount(mesh.Polygons, first) * kValuesPerCorner;

@@ -153,7 +153,8 @@ bool TPolygonConvexionateFunction::Execute(TBasePrimitive& owner, TPolygon* poly
       bool made = false;
       for (int tries = 0; tries < m && !made; ++tries) {
         const int s = start + tries;
-        if (!convexAt(s) || !convexAt(s + 1)) continue;
+        // A piece starts as the triangle around a convex corner s + 1.
+        if (!convexAt(s + 1)) continue;
         // Grow the piece s, s+1, ..., e while it stays convex all round.
         std::vector<int> piece = {at(s), at(s + 1), at(s + 2)};
         auto pieceConvex = [&](const std::vector<int>& candidate) {

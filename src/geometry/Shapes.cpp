@@ -190,7 +190,12 @@ TEllipse::TEllipse(const TVertice& centre, int viewMode, int sides, double radiu
       default: corners.push_back(NewVertex(centre.X, centre.Y + rc, centre.Z + rs)); break;
     }
   }
-  if (sides >= 3) NewPolygon(material, corners);
+  if (sides >= 3) {
+    TPolygon* polygon = NewPolygon(material, corners);
+    // The front and side circles run the other way round seen from their view:
+    // turn them to face it, as the top one does.
+    if (viewMode != vmTop) polygon->Flip();
+  }
   Update(true);
 }
 
@@ -316,10 +321,9 @@ TSphere::TSphere(const TVertice& centre, TMaterial* material, int faces) : TSphe
   std::vector<TVertice*> vertices;
   vertices.reserve(points.size());
   for (const TPoint3D& p : points) vertices.push_back(NewVertex(centre.X + p.x, centre.Y + p.y, centre.Z + p.z));
-  // The icosahedron's triangles run counter-clockwise seen from outside: reverse them.
   for (const auto& [a, b, c] : triangles)
-    NewPolygon(material, {vertices[static_cast<std::size_t>(c)], vertices[static_cast<std::size_t>(b)],
-                          vertices[static_cast<std::size_t>(a)]});
+    NewPolygon(material, {vertices[static_cast<std::size_t>(a)], vertices[static_cast<std::size_t>(b)],
+                          vertices[static_cast<std::size_t>(c)]});
   Update(true);
 }
 
@@ -430,8 +434,9 @@ TTorus::TTorus(const TVertice& centre, int viewMode, TMaterial* material, int tu
       NewPolygon(material, {a[i0], a[i1], b[i1], b[i0]});
     }
   }
-  // The front and side mappings swap two axes of the top one, mirroring it.
-  if (viewMode == vmFront || viewMode == vmSide) FlipAllPolygons();
+  // The quads above run clockwise seen from inside the tube in the top view;
+  // the front and side mappings swap two axes of it, which mirrors them outwards.
+  if (viewMode == vmTop) FlipAllPolygons();
   Update(true);
 }
 
