@@ -61,25 +61,24 @@ constexpr TQualitySetting kQualities[4] = {{0.1, 1000}, {0.01, 1000}, {0.001, 10
 }
 
 // FreeType's own error texts, built from its error list.
-#undef FTERRORS_H_
-#define FT_ERRORDEF(e, v, s) {e, s},
-#define FT_ERROR_START_LIST {
-#define FT_ERROR_END_LIST \
-  { 0, nullptr }          \
-  }                       \
-  ;
 struct TFreeTypeErrorText {
   int Code;
   const char* Text;
 };
+// clang-format off
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {e, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}};
 const TFreeTypeErrorText kFreeTypeErrors[] =
 #include FT_ERRORS_H
 
-    std::string FreeTypeErrorText(FT_Error error) {
+std::string FreeTypeErrorText(FT_Error error) {
   for (const TFreeTypeErrorText* entry = kFreeTypeErrors; entry->Text; ++entry)
     if (entry->Code == error) return entry->Text;
   return "unknown FreeType error";
 }
+// clang-format on
 
 void CheckFreeType(FT_Error error) {
   if (error) FailOutlines(FreeTypeErrorText(error), error);
@@ -132,7 +131,7 @@ bool IsWhitespace(char32_t code) {
 struct TFontFile {
   std::string Path;
   int Index = 0;
-  bool Embolden = false;  // the face is a regular one standing in for a bold one
+  bool Embolden = false;   // the face is a regular one standing in for a bold one
   bool HasMatrix = false;  // slant applied to a roman face standing in for an italic one
   FcMatrix Matrix{};
 };
@@ -182,7 +181,8 @@ TFontFile FindFont(const std::string& family, int style) {
     FailOutlines("font has no scalable outlines: " + family, 0);
 
   TFontFile font;
-  if (FcPatternGetString(match.get(), FC_FILE, 0, &value) != FcResultMatch) FailOutlines("font not found: " + family, 0);
+  if (FcPatternGetString(match.get(), FC_FILE, 0, &value) != FcResultMatch)
+    FailOutlines("font not found: " + family, 0);
   font.Path = reinterpret_cast<const char*>(value);
   FcPatternGetInteger(match.get(), FC_INDEX, 0, &font.Index);
   if (FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &flag) == FcResultMatch) font.Embolden = flag;
@@ -202,8 +202,7 @@ class TFreeTypeFace {
   TFreeTypeFace(const TFontFile& font, const std::string& family) : FFont(font) {
     CheckFreeType(FT_Init_FreeType(&FLibrary));
     CheckFreeType(FT_New_Face(FLibrary, font.Path.c_str(), font.Index, &FFace));
-    if (!FT_IS_SCALABLE(FFace) || FFace->units_per_EM == 0)
-      FailOutlines("font has no scalable outlines: " + family, 0);
+    if (!FT_IS_SCALABLE(FFace) || FFace->units_per_EM == 0) FailOutlines("font has no scalable outlines: " + family, 0);
     CheckFreeType(FT_Set_Pixel_Sizes(FFace, 0, static_cast<FT_UInt>(kFontHeight)));
   }
   ~TFreeTypeFace() {
@@ -470,8 +469,7 @@ class TEarClipper {
   int AddRing(const TPoint2DArray& points) {
     const int first = static_cast<int>(FNodes.size());
     const int n = static_cast<int>(points.size());
-    for (int i = 0; i < n; ++i)
-      FNodes.push_back({points[i], first + (i + n - 1) % n, first + (i + 1) % n});
+    for (int i = 0; i < n; ++i) FNodes.push_back({points[i], first + (i + n - 1) % n, first + (i + 1) % n});
     return first;
   }
 
@@ -564,8 +562,7 @@ class TEarClipper {
     int p = ring;
     do {
       const TPoint2D& r = Pos(p);
-      if (!SamePoint(r, m) && LocallyInside(p, m))
-        candidates.push_back({std::hypot(r.x - m.x, r.y - m.y), p});
+      if (!SamePoint(r, m) && LocallyInside(p, m)) candidates.push_back({std::hypot(r.x - m.x, r.y - m.y), p});
       p = Next(p);
     } while (p != ring);
     std::sort(candidates.begin(), candidates.end());
@@ -609,13 +606,11 @@ class TEarClipper {
     const double ab = Orient(a, b, to), bc = Orient(b, c, to), ca = Orient(c, a, to);
     switch (which) {
       case 0:
-        return (ab > 0 && ca > 0) ||
-               (ca == 0 && (to.x - corner.x) * (c.x - a.x) + (to.y - corner.y) * (c.y - a.y) > 0);
+        return (ab > 0 && ca > 0) || (ca == 0 && (to.x - corner.x) * (c.x - a.x) + (to.y - corner.y) * (c.y - a.y) > 0);
       case 1:
         return ab > 0 && bc > 0;
       default:
-        return (bc > 0 && ca > 0) ||
-               (ca == 0 && (to.x - corner.x) * (a.x - c.x) + (to.y - corner.y) * (a.y - c.y) > 0);
+        return (bc > 0 && ca > 0) || (ca == 0 && (to.x - corner.x) * (a.x - c.x) + (to.y - corner.y) * (a.y - c.y) > 0);
     }
   }
 
@@ -765,7 +760,9 @@ bool ResolveOverlaps(std::vector<TPoint2DArray>& outlines, bool evenOdd) {
         if (interiorParameter(e, p, t)) e.Splits.push_back({t, p}), touch = true;
       for (const TPoint2D& p : {e.A, e.B})
         if (interiorParameter(f, p, t)) f.Splits.push_back({t, p}), touch = true;
-      if (touch) {
+      // Edges that touch or share an end point (outlines meeting at a corner,
+      // coincident edges) go through the rebuild too, which separates them.
+      if (touch || SamePoint(e.A, f.A) || SamePoint(e.A, f.B) || SamePoint(e.B, f.A) || SamePoint(e.B, f.B)) {
         meet = true;
         continue;
       }

@@ -29,11 +29,11 @@ TPoint3D Newell(const std::vector<TPoint3D>& polygon) {
 
 struct TMeshFacts {
   TPoint3D Min{1e300, 1e300, 1e300}, Max{-1e300, -1e300, -1e300};
-  double Volume = 0;      // from the Newell normals, positive when they point out
-  double FrontArea = 0;   // area of the faces at z = 0
-  double WallArea = 0;    // area enclosed by the walls' front edges (shoelace)
+  double Volume = 0;     // from the Newell normals, positive when they point out
+  double FrontArea = 0;  // area of the faces at z = 0
+  double WallArea = 0;   // area enclosed by the walls' front edges (shoelace)
   int FrontFaces = 0, BackFaces = 0, Walls = 0, Other = 0;
-  std::string Problem;    // first closedness/orientation fault found, empty when none
+  std::string Problem;  // first closedness/orientation fault found, empty when none
 };
 
 TMeshFacts Inspect(const TGlyphMesh& mesh) {
@@ -50,7 +50,8 @@ TMeshFacts Inspect(const TGlyphMesh& mesh) {
     }
     const TPoint3D n = Newell(polygon);
     f.Volume += (n.x * polygon[0].x + n.y * polygon[0].y + n.z * polygon[0].z) / 6;
-    const bool flatZ = std::all_of(polygon.begin(), polygon.end(), [&](const TPoint3D& p) { return p.z == polygon[0].z; });
+    const bool flatZ =
+        std::all_of(polygon.begin(), polygon.end(), [&](const TPoint3D& p) { return p.z == polygon[0].z; });
     if (polygon.size() == 3 && flatZ && n.z > 0 && polygon[0].z == 0) {
       ++f.FrontFaces;
       f.FrontArea += n.z / 2;
@@ -101,13 +102,14 @@ TEST(GlyphMesherTest, TextBecomesClosedSolidOfRequestedSize) {
   const TCase cases[] = {
       {"Brixa", "DejaVu Sans", 0, 1},
       {"oB8a", "DejaVu Sans", 0, 2},
-      {"Brixa", "DejaVu Sans", 1, 1},                       // bold face
-      {"g%@&", "DejaVu Sans", 3, 0},                        // bold oblique
+      {"Brixa", "DejaVu Sans", 1, 1},                        // bold face
+      {"g%@&", "DejaVu Sans", 3, 0},                         // bold oblique
       {"!\"#$%&'()*+,-./0123456789", "DejaVu Serif", 0, 0},  // all of printable ASCII
       {":;<=>?@ABCDEFGHIJKLMNOPQRST", "DejaVu Serif", 0, 0},
       {"UVWXYZ[\\]^_`abcdefghijklmn", "DejaVu Serif", 0, 0},
       {"opqrstuvwxyz{|}~", "DejaVu Serif", 0, 0},
       {"\xC3\xA4\xC3\x9F\xE2\x82\xAC\xE4\xB8\x80", "DejaVu Sans", 0, 0},  // äß€ and a CJK character without a glyph
+      {"\xC4\x84\xC4\xAE", "DejaVu Sans", 1, 1},                          // ĄĮ: ogonek outlines overlap the letters
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Text) + " / " + c.Font + " style " + std::to_string(c.Style));
@@ -221,6 +223,12 @@ TEST(GlyphMesherTest, OutlinesFilledByRuleAndNesting) {
        false,
        82,
        12},
+      {"overlapping outlines, nonzero: union", {square(0, 0, 10, true), square(5, 5, 10, true)}, false, 175, 8},
+      {"outline abutting another along an edge",
+       {square(0, 0, 10, false), {{10, 2}, {14, 2}, {14, 6}, {10, 6}}},
+       false,
+       116,
+       8},
       {"duplicates and straight-through points",
        {{{0, 0}, {0.0004, 0}, {5, 0}, {10, 0}, {10, 10}, {10, 10.0005}, {0, 10}, {0, 5}, {0, 0.0002}}},
        false,
