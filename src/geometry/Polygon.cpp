@@ -162,13 +162,14 @@ TVertice* TPolygon::Center() {
 TVertice* TPolygon::BoundsCenter() {
   if (!FBoundsCenter) FBoundsCenter = std::make_unique<TVertice>();
   if (Vertices.Count() == 0) return FBoundsCenter.get();
-  float lo[3], hi[3];
-  for (int i = 0; i < Vertices.Count(); ++i) {
-    const TVertice* v = Vertices[i];
-    float c[3] = {static_cast<float>(v->X), static_cast<float>(v->Y), static_cast<float>(v->Z)};
+  const TVertice* first = Vertices[0];
+  float lo[3] = {static_cast<float>(first->X), static_cast<float>(first->Y), static_cast<float>(first->Z)};
+  float hi[3] = {lo[0], lo[1], lo[2]};
+  for (const TVertice* v : Vertices) {
+    const float c[3] = {static_cast<float>(v->X), static_cast<float>(v->Y), static_cast<float>(v->Z)};
     for (int k = 0; k < 3; ++k) {
-      lo[k] = i == 0 ? c[k] : std::min(lo[k], c[k]);
-      hi[k] = i == 0 ? c[k] : std::max(hi[k], c[k]);
+      lo[k] = std::min(lo[k], c[k]);
+      hi[k] = std::max(hi[k], c[k]);
     }
   }
   FBoundsCenter->SetXYZ((lo[0] + hi[0]) / 2.0f, (lo[1] + hi[1]) / 2.0f, (lo[2] + hi[2]) / 2.0f);

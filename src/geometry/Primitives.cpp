@@ -692,4 +692,8 @@ void TPrimitive::Assign(const TBasePrimitive& source) {
   TBasePrimitive::Assign(source);
 }
 
+int ComparePrimitivesX(TBasePrimitive* a, TBasePrimitive* b) { return CompareVerticesX(a->GetCenter(), b->GetCenter()); }
+int ComparePrimitivesY(TBasePrimitive* a, TBasePrimitive* b) { return CompareVerticesY(a->GetCenter(), b->GetCenter()); }
+int ComparePrimitivesZ(TBasePrimitive* a, TBasePrimitive* b) { return CompareVerticesZ(a->GetCenter(), b->GetCenter()); }
+
 }  // namespace brixa

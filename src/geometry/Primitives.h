@@ -354,4 +354,10 @@ class TBackground : public TPrimitive {
   std::uint8_t Orientation = 0;
 };
 
+// Sort comparators of scene objects by their centres (-1, 0, 1): along X
+// descending, along Y and Z ascending.
+int ComparePrimitivesX(TBasePrimitive* a, TBasePrimitive* b);
+int ComparePrimitivesY(TBasePrimitive* a, TBasePrimitive* b);
+int ComparePrimitivesZ(TBasePrimitive* a, TBasePrimitive* b);
+
 }  // namespace brixa

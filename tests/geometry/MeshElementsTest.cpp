@@ -175,6 +175,14 @@ TEST(Vertice, SegmentTests) {
   EXPECT_NEAR(r->Y, 1, 1e-12);
 }
 
+TEST(Comparators, XDescendsWhileYAndZAscend) {
+  TVertice low(1, 1, 1), high(2, 2, 2);
+  EXPECT_EQ(CompareVerticesX(&low, &high), 1);
+  EXPECT_EQ(CompareVerticesY(&low, &high), -1);
+  EXPECT_EQ(CompareVerticesZ(&high, &low), 1);
+  EXPECT_EQ(CompareVerticesZ(&low, &low), 0);
+}
+
 TEST(VerticeList, PositionLookupsReturnTheLowestMatchingIndex) {
   TVerticeList list(true, true);
   for (int i = 0; i < 100; ++i) list.Add(new TVertice(i, 0, 0));

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"TorusTop", [] { return std::make_unique<TTorus>(At(0, 0, 0), 0, nullptr, 8, 12, 1, 4); }, 96, 96},
         ShapeCase{"TorusFront", [] { return std::make_unique<TTorus>(At(0, 0, 0), 1, nullptr, 6, 7, 1, 3); }, 42, 42},
         ShapeCase{"TorusSide", [] { return std::make_unique<TTorus>(At(0, 0, 0), 2, nullptr, 6, 7, 1, 3); }, 42, 42}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& shapeCase) { return std::string(shapeCase.param.name); });
 
 TEST(OpenShapes, FaceTheViewTheyWereDrawnIn) {
   struct Case {
