@@ -2,8 +2,8 @@
 
 #include <GL/gl.h>
 
-#include "geometry/Primitives.h"
 #include "geometry/Mesh.h"
+#include "geometry/Primitives.h"
 
 namespace brixa {
 

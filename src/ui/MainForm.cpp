@@ -3,8 +3,8 @@
 #include <QString>
 
 #include "Version.h"
-#include "geometry/Primitives.h"
 #include "geometry/Mesh.h"
+#include "geometry/Primitives.h"
 #include "ui/ViewPort.h"
 
 namespace brixa {

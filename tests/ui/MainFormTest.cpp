@@ -15,9 +15,7 @@ namespace {
 using brixa::TfrmMain;
 using brixa::TfrmViewPort;
 
-QRgb ToRgb(const brixa::TRGBColor& c) {
-  return qRgb(qRound(c.r * 255), qRound(c.g * 255), qRound(c.b * 255));
-}
+QRgb ToRgb(const brixa::TRGBColor& c) { return qRgb(qRound(c.r * 255), qRound(c.g * 255), qRound(c.b * 255)); }
 
 bool Near(QRgb a, QRgb b, int tolerance) {
   return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
@@ -85,8 +83,10 @@ void MainFormTest::ShowsTitleAndPerspectiveViewOfCube() {
     }
   }
   const int total = w * h;
-  QVERIFY2(cubePixels > total / 20, qPrintable(QStringLiteral("only %1 of %2 pixels show the cube").arg(cubePixels).arg(total)));
-  QVERIFY2(cubePixels < total / 2, qPrintable(QStringLiteral("%1 of %2 pixels show the cube").arg(cubePixels).arg(total)));
+  QVERIFY2(cubePixels > total / 20,
+           qPrintable(QStringLiteral("only %1 of %2 pixels show the cube").arg(cubePixels).arg(total)));
+  QVERIFY2(cubePixels < total / 2,
+           qPrintable(QStringLiteral("%1 of %2 pixels show the cube").arg(cubePixels).arg(total)));
   QVERIFY2(shades.size() >= 3, qPrintable(QStringLiteral("%1 distinct cube shades").arg(shades.size())));
 }
 
