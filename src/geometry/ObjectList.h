@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/PointerIndex.h"
+
 namespace brixa {
 
 template <class T>
@@ -56,18 +58,22 @@ class TBrixaObjectList {
   std::uint64_t StructureEpoch() const { return FEpoch; }
 
   bool Contains(const T* obj) const {
-    if (UseIndex()) return Index().count(const_cast<T*>(obj)) > 0;
+    if (UseIndex()) return FIndex->Count(obj) > 0;
     return std::find(FItems.begin(), FItems.end(), obj) != FItems.end();
   }
   int CountOf(const T* obj) const {
-    if (UseIndex()) {
-      auto it = Index().find(const_cast<T*>(obj));
-      return it == Index().end() ? 0 : it->second;
-    }
+    if (UseIndex()) return FIndex->Count(obj);
     return static_cast<int>(std::count(FItems.begin(), FItems.end(), obj));
   }
   int IndexOf(const T* obj) const {
-    if (UseIndex() && !Index().count(const_cast<T*>(obj))) return -1;
+    if (UseIndex() && !FIndex->Count(obj)) return -1;
+    if (FUnique) {
+      // An item of a unique list occurs once, so search from the end: the
+      // items removed soon after they were added (a polygon's temporary closing
+      // edge while it is built) are found at once.
+      auto it = std::find(FItems.rbegin(), FItems.rend(), obj);
+      return it == FItems.rend() ? -1 : static_cast<int>(FItems.rend() - it) - 1;
+    }
     auto it = std::find(FItems.begin(), FItems.end(), obj);
     return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
   }
@@ -98,6 +104,15 @@ class TBrixaObjectList {
     }
     Changed();
     return result;
+  }
+
+  // Appends an object the caller knows is not in the list yet (a new element),
+  // skipping the membership test; returns its index. OnAdd and OnChange fire.
+  int AddNew(T* obj) {
+    int index = Append(obj);
+    NotifyAdd(obj);
+    Changed();
+    return index;
   }
 
   // Add(item, false) for every item; returns how many were not in the list before.
@@ -256,20 +271,16 @@ class TBrixaObjectList {
   bool UseIndex() const {
     if (FItems.size() < IndexThreshold) return false;
     if (!FIndex) {
-      FIndex = std::make_unique<std::unordered_map<T*, int>>();
-      FIndex->reserve(FItems.size() * 2);
-      for (T* item : FItems) ++(*FIndex)[item];
+      FIndex = std::make_unique<TPointerIndex>(FItems.size());
+      for (T* item : FItems) FIndex->Add(item);
     }
     return true;
   }
-  std::unordered_map<T*, int>& Index() const { return *FIndex; }
   void IndexAdd(T* obj) {
-    if (FIndex) ++(*FIndex)[obj];
+    if (FIndex) FIndex->Add(obj);
   }
   void Unindex(T* obj) {
-    if (!FIndex) return;
-    auto it = FIndex->find(obj);
-    if (it != FIndex->end() && --it->second == 0) FIndex->erase(it);
+    if (FIndex) FIndex->Remove(obj);
   }
 
   int Append(T* obj) {
@@ -291,11 +302,15 @@ class TBrixaObjectList {
     items.swap(FItems);
     ++FEpoch;
     FIndex.reset();
-    if (FOwnsObjects) {
-      std::unordered_set<T*> freed;
-      for (T* item : items)
-        if (freed.insert(item).second) Free(item);
+    if (!FOwnsObjects) return;
+    if (FUnique) {
+      for (T* item : items) Free(item);
+      return;
     }
+    // A non-unique owning list may hold an item twice: free it once.
+    std::unordered_set<T*> freed;
+    for (T* item : items)
+      if (freed.insert(item).second) Free(item);
   }
 
   struct TListEvents {
@@ -314,7 +329,7 @@ class TBrixaObjectList {
   }
 
   std::vector<T*> FItems;
-  mutable std::unique_ptr<std::unordered_map<T*, int>> FIndex;
+  mutable std::unique_ptr<TPointerIndex> FIndex;
   std::unique_ptr<TListEvents> FEvents;
   std::uint64_t FEpoch = 0;
   bool FOwnsObjects;

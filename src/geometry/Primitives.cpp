@@ -100,7 +100,7 @@ void TBasePrimitive::Assign(const TBasePrimitive& source) {
     TVertice* copy = v->Clone().release();
     copy->Tag = v->Tag;
     copy->BaseX = v->BaseX, copy->BaseY = v->BaseY, copy->BaseZ = v->BaseZ;
-    Vertices.Add(copy);
+    Vertices.AddNew(copy);
     cloneOf.emplace(v, copy);
     if (source.SelectedVertices.Contains(v)) SelectedVertices.Add(copy);
   }
@@ -113,7 +113,7 @@ void TBasePrimitive::Assign(const TBasePrimitive& source) {
     polygon->UseLightmap = p->UseLightmap;
     const int n = p->Vertices.Count();
     for (int i = 0; i < n; ++i) {
-      AddPolygonVertex(polygon, cloneOf.at(p->Vertices[i]));
+      LinkCorner(polygon, cloneOf.at(p->Vertices[i]));
       polygon->CopyUVFrom(*p, i);
     }
     for (int i = 0; i < n && n >= 2; ++i) {
@@ -123,7 +123,7 @@ void TBasePrimitive::Assign(const TBasePrimitive& source) {
       if (sourceEdge && source.SelectedEdges.Contains(sourceEdge))
         if (TEdge* e = FindEdge(cloneOf.at(a), cloneOf.at(b))) SelectedEdges.Add(e);
     }
-    AddPolygon(polygon);
+    AppendNewPolygon(polygon);
     if (source.SelectedPolygons.Contains(p)) SelectedPolygons.Add(polygon);
   }
   BoundingBox.Update();
@@ -151,7 +151,13 @@ void TBasePrimitive::AddVertex(TVertice* v) { Vertices.Add(v); }
 
 void TBasePrimitive::AddPolygonVertex(TPolygon* polygon, TVertice* v) {
   if (polygon->Vertices.Contains(v)) return;
-  if (!Vertices.Contains(v)) Vertices.Add(v);
+  // A vertex with edges is part of this mesh already; only a bare one needs the look-up.
+  if (v->Edges.Count() == 0 && !Vertices.Contains(v)) Vertices.Add(v);
+  LinkCorner(polygon, v);
+}
+
+void TBasePrimitive::LinkCorner(TPolygon* polygon, TVertice* v) {
+  if (polygon->Vertices.Contains(v)) return;
   const int n = polygon->Vertices.Count();
   if (n == 0) {
     polygon->Vertices.Add(v);
@@ -172,6 +178,11 @@ void TBasePrimitive::AddPolygonVertex(TPolygon* polygon, TVertice* v) {
 int TBasePrimitive::AddPolygon(TPolygon* polygon) {
   if (!polygon->HasUVs()) polygon->GenerateUV(false);
   return Polygons.Add(polygon);
+}
+
+int TBasePrimitive::AppendNewPolygon(TPolygon* polygon) {
+  if (!polygon->HasUVs()) polygon->GenerateUV(false);
+  return Polygons.AddNew(polygon);
 }
 
 int TBasePrimitive::AddTriangle(std::unique_ptr<TVertice> a, std::unique_ptr<TVertice> b, std::unique_ptr<TVertice> c,
@@ -200,7 +211,9 @@ TEdge* TBasePrimitive::FindEdge(const TVertice* v, const TVertice* w) const {
 TEdge* TBasePrimitive::GetOrCreateEdge(TVertice* v, TVertice* w) {
   if (TEdge* e = FindEdge(v, w)) return e;
   auto* e = new TEdge(v, w);
-  AddEdge(Edges, e);
+  v->Edges.Add(e);
+  w->Edges.Add(e);
+  Edges.AddNew(e);
   return e;
 }
 
@@ -233,7 +246,8 @@ void TBasePrimitive::ReleaseVertex(TVertice* v) {
 }
 
 void TBasePrimitive::DeleteEdge(TEdge* edge) {
-  if (!edge || !Edges.Contains(edge)) return;
+  // An edge of this mesh is listed by its ends (much cheaper to ask than the mesh's edge list).
+  if (!edge || !edge->V1->Edges.Contains(edge)) return;
   TVertice* v1 = edge->V1;
   TVertice* v2 = edge->V2;
   v1->Edges.Remove(edge);
@@ -654,23 +668,23 @@ void TBasePrimitive::ComputeSmoothNormals(double angle) {
 
 TVertice* TBasePrimitive::NewVertex(double x, double y, double z) {
   auto* v = new TVertice(x, y, z);
-  Vertices.Add(v);
+  Vertices.AddNew(v);
   return v;
 }
 
 TPolygon* TBasePrimitive::NewPolygon(TMaterial* material, std::initializer_list<TVertice*> corners) {
   auto* polygon = new TPolygon();
   polygon->Material = material;
-  for (TVertice* v : corners) AddPolygonVertex(polygon, v);
-  AddPolygon(polygon);
+  for (TVertice* v : corners) LinkCorner(polygon, v);
+  AppendNewPolygon(polygon);
   return polygon;
 }
 
 TPolygon* TBasePrimitive::NewPolygon(TMaterial* material, const std::vector<TVertice*>& corners) {
   auto* polygon = new TPolygon();
   polygon->Material = material;
-  for (TVertice* v : corners) AddPolygonVertex(polygon, v);
-  AddPolygon(polygon);
+  for (TVertice* v : corners) LinkCorner(polygon, v);
+  AppendNewPolygon(polygon);
   return polygon;
 }
 

@@ -166,10 +166,14 @@ class TBasePrimitive {
  protected:
   // Appends a new vertex at (x, y, z) to the mesh.
   TVertice* NewVertex(double x, double y, double z);
-  // A new polygon over the corners, added to the mesh.
+  // AddPolygonVertex for a vertex known to be in the mesh.
+  void LinkCorner(TPolygon* polygon, TVertice* v);
+  // A new polygon over the corners (vertices of the mesh), added to the mesh.
   TPolygon* NewPolygon(TMaterial* material, std::initializer_list<TVertice*> corners);
   TPolygon* NewPolygon(TMaterial* material, const std::vector<TVertice*>& corners);
   void FlipAllPolygons();
+  // AddPolygon for a polygon that is certainly not in the mesh yet.
+  int AppendNewPolygon(TPolygon* polygon);
 
  private:
   // Makes the polygon's sides match its corners: side i joins corner i and i+1.

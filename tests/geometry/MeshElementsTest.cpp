@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <unordered_map>
 
 #include "formats/Materials.h"
 #include "formats/Textures.h"
@@ -10,6 +11,7 @@
 #include "geometry/Errors.h"
 #include "geometry/GenericPolygon.h"
 #include "geometry/IntegerList.h"
+#include "geometry/PointerIndex.h"
 #include "geometry/Primitives.h"
 #include "support/MeshAssertions.h"
 
@@ -391,6 +393,31 @@ TEST(GenericPolygon, ClassificationAndTJunctions) {
   rebuilt.FromGenericPolygons(*fixed);
   EXPECT_EQ(rebuilt.Vertices.Count(), 8);
   EXPECT_TRUE(SoundMesh(rebuilt));
+}
+
+}  // namespace
+}  // namespace brixa
+
+namespace brixa {
+namespace {
+
+TEST(PointerIndex, AgreesWithAReferenceMapUnderRandomEdits) {
+  std::vector<int> storage(300);
+  TPointerIndex index;
+  std::unordered_map<const void*, int> reference;
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int step = 0; step < 20000; ++step) {
+    const void* key = &storage[next() % storage.size()];
+    if (next() % 3 == 0) {
+      index.Remove(key);
+      if (reference[key] > 0) --reference[key];
+    } else {
+      index.Add(key);
+      ++reference[key];
+    }
+  }
+  for (const int& item : storage) EXPECT_EQ(index.Count(&item), reference[&item]);
 }
 
 }  // namespace
