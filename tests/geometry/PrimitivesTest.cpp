@@ -293,6 +293,15 @@ TEST(ObjectOperations, UpdateVisibilityAndEnclosure) {
   EXPECT_GT(hit->Normal()->Y, 0.99);
 }
 
+TEST(ObjectOperations, VertexNormalOfABareVertexIsZero) {
+  TVertice bare(1, 2, 3);
+  auto n = VertexNormal(bare);
+  EXPECT_EQ(n->Length(), 0);
+  EXPECT_FALSE(std::isnan(n->X));
+  TCube cube(0, nullptr, 1, 1, 1, At(0, 0, 0), At(10, 10, 10));
+  EXPECT_NEAR(VertexNormal(*cube.Vertices[0])->Length(), 1, 1e-12);
+}
+
 TEST(ObjectOperations, SmoothNormalsJoinOnlyGentleCorners) {
   TCube cube(0, nullptr, 1, 1, 1, At(0, 0, 0), At(10, 10, 10));
   cube.ComputeSmoothNormals(30);
@@ -362,6 +371,15 @@ TEST(Triangulation, EarClippingCoversTheOutlineWithoutOverlap) {
       for (int i = 0; i < p->VertexCount(); ++i)
         EXPECT_NEAR((*p->UVLayers[0])[i]->U, p->Vertices[i]->X / 10, 1e-12);
   }
+}
+
+TEST(Triangulation, AnOutlineWithoutEarsIsKeptWhole) {
+  // A bow tie crosses itself: no corner is an ear, so the outline stays one polygon.
+  auto object = Concave({{0, 0}, {4, 4}, {4, 0}, {0, 4}});
+  TriangulatePolygons(*object, false, false);
+  ASSERT_EQ(object->Polygons.Count(), 1);
+  EXPECT_EQ(object->Polygons[0]->VertexCount(), 4);
+  EXPECT_TRUE(SoundMesh(*object));
 }
 
 TEST(Triangulation, CentroidFansAroundAMergedCentre) {
