@@ -98,6 +98,9 @@ class TVertice {
   double X = 0, Y = 0, Z = 0;
   // Rest-pose position, meaningful while JointID != -1.
   double BaseX = 0, BaseY = 0, BaseZ = 0;
+  // Working number for whole-mesh operations (copying, saving): set and read
+  // only inside the one operation that numbers the vertices.
+  mutable int WorkIndex = -1;
 
   // Copies position, colour and joint identifier (not tag, base position or edges).
   void Assign(const TVertice& other);

@@ -66,7 +66,8 @@ class TBrixaObjectList {
     return static_cast<int>(std::count(FItems.begin(), FItems.end(), obj));
   }
   int IndexOf(const T* obj) const {
-    if (UseIndex() && !FIndex->Count(obj)) return -1;
+    // An index that exists answers absence at once; none is built just for this.
+    if (FIndex && FItems.size() >= IndexThreshold && !FIndex->Count(obj)) return -1;
     if (FUnique) {
       // An item of a unique list occurs once, so search from the end: the
       // items removed soon after they were added (a polygon's temporary closing

@@ -92,18 +92,18 @@ void TBasePrimitive::Assign(const TBasePrimitive& source) {
   SnapMethod = source.SnapMethod;
   ClearMesh();
 
-  // Vertices in order, through an index map from source vertex to its clone.
-  std::unordered_map<const TVertice*, TVertice*> cloneOf;
-  cloneOf.reserve(static_cast<std::size_t>(source.Vertices.Count()));
+  // Vertices in order; each source vertex is numbered with its position.
   Vertices.Reserve(source.Vertices.Count());
-  for (const TVertice* v : source.Vertices) {
+  for (int i = 0; i < source.Vertices.Count(); ++i) {
+    const TVertice* v = source.Vertices[i];
     TVertice* copy = v->Clone().release();
     copy->Tag = v->Tag;
     copy->BaseX = v->BaseX, copy->BaseY = v->BaseY, copy->BaseZ = v->BaseZ;
     Vertices.AddNew(copy);
-    cloneOf.emplace(v, copy);
-    if (source.SelectedVertices.Contains(v)) SelectedVertices.Add(copy);
+    v->WorkIndex = i;
+    if (source.SelectedVertices.Count() && source.SelectedVertices.Contains(v)) SelectedVertices.Add(copy);
   }
+  auto cloneOf = [&](const TVertice* v) { return Vertices[v->WorkIndex]; };
 
   Polygons.Reserve(source.Polygons.Count());
   for (const TPolygon* p : source.Polygons) {
@@ -113,18 +113,18 @@ void TBasePrimitive::Assign(const TBasePrimitive& source) {
     polygon->UseLightmap = p->UseLightmap;
     const int n = p->Vertices.Count();
     for (int i = 0; i < n; ++i) {
-      LinkCorner(polygon, cloneOf.at(p->Vertices[i]));
+      LinkCorner(polygon, cloneOf(p->Vertices[i]));
       polygon->CopyUVFrom(*p, i);
     }
-    for (int i = 0; i < n && n >= 2; ++i) {
+    for (int i = 0; i < n && n >= 2 && source.SelectedEdges.Count(); ++i) {
       const TVertice* a = p->Vertices[i];
       const TVertice* b = p->Vertices[(i + 1) % n];
       TEdge* sourceEdge = source.FindEdge(a, b);
       if (sourceEdge && source.SelectedEdges.Contains(sourceEdge))
-        if (TEdge* e = FindEdge(cloneOf.at(a), cloneOf.at(b))) SelectedEdges.Add(e);
+        if (TEdge* e = FindEdge(cloneOf(a), cloneOf(b))) SelectedEdges.Add(e);
     }
     AppendNewPolygon(polygon);
-    if (source.SelectedPolygons.Contains(p)) SelectedPolygons.Add(polygon);
+    if (source.SelectedPolygons.Count() && source.SelectedPolygons.Contains(p)) SelectedPolygons.Add(polygon);
   }
   BoundingBox.Update();
   CenterDirty = true;
@@ -673,11 +673,7 @@ TVertice* TBasePrimitive::NewVertex(double x, double y, double z) {
 }
 
 TPolygon* TBasePrimitive::NewPolygon(TMaterial* material, std::initializer_list<TVertice*> corners) {
-  auto* polygon = new TPolygon();
-  polygon->Material = material;
-  for (TVertice* v : corners) LinkCorner(polygon, v);
-  AppendNewPolygon(polygon);
-  return polygon;
+  return NewPolygon(material, std::vector<TVertice*>(corners));
 }
 
 TPolygon* TBasePrimitive::NewPolygon(TMaterial* material, const std::vector<TVertice*>& corners) {
