@@ -80,6 +80,22 @@ std::unique_ptr<TBasePrimitive> TBasePrimitive::Clone() const {
   return copy;
 }
 
+std::unique_ptr<TBasePrimitive> TBasePrimitive::Snapshot() const {
+  auto copy = CreateNew();
+  copy->Assign(*this);
+  copy->CopyStoredFields(*this);
+  return copy;
+}
+
+void TBasePrimitive::CopyStoredFields(const TBasePrimitive& source) {
+  ID = source.ID;
+  Comments = source.Comments;
+  GroupID = source.GroupID;
+  SkeletonID = source.SkeletonID;
+  Frozen = source.Frozen;
+  HasGeometry = source.HasGeometry;
+}
+
 void TBasePrimitive::Assign(const TBasePrimitive& source) {
   if (&source == this) return;
   ID = -1;

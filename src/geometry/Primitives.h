@@ -156,7 +156,15 @@ class TBasePrimitive {
   void SetFrozen(bool value);
   void Deselect();
   void RegenerateUVs(bool selectedOnly, bool normalize);
+  // A copy for cloning and pasting: Assign semantics (no identifier, group,
+  // skeleton or comments).
   std::unique_ptr<TBasePrimitive> Clone() const;
+  // A full copy that keeps every stored field, the identifier included: what
+  // undo snapshots are made of.
+  std::unique_ptr<TBasePrimitive> Snapshot() const;
+  // Copies the stored fields that Assign leaves out. Classes whose Assign
+  // skips more (paths) extend it.
+  virtual void CopyStoredFields(const TBasePrimitive& source);
   void ResizeTo(const TVertice& size);
   bool PickPolygon(const TRay& ray, float& t, TPolygon*& polygon) const;
   void ToGenericPolygons(TGenericPolygonList& list) const;

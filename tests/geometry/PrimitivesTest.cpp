@@ -254,6 +254,32 @@ TEST(MeshMaintenance, AssignCopiesTheSelectionButNotTheIdentity) {
   EXPECT_TRUE(SoundClosedSolid(sphere));
 }
 
+TEST(MeshMaintenance, SnapshotsKeepEveryStoredField) {
+  TCube cube(0, nullptr, 1, 1, 1, At(0, 0, 0), At(10, 10, 10));
+  cube.ID = 12;
+  cube.GroupID = 4;
+  cube.SkeletonID = 2;
+  cube.Comments = "north wall";
+  cube.SetFrozen(true);
+  cube.Vertices[3]->Tag = "hinge";
+  cube.Vertices[3]->JointID = 5;
+  cube.Vertices[3]->BaseX = 42;
+  cube.Polygons[2]->Tag = "door";
+  cube.Polygons[2]->UseLightmap = false;
+  auto copy = cube.Snapshot();
+  EXPECT_EQ(copy->ID, 12);
+  EXPECT_EQ(copy->GroupID, 4);
+  EXPECT_EQ(copy->SkeletonID, 2);
+  EXPECT_EQ(copy->Comments, "north wall");
+  EXPECT_TRUE(copy->Frozen);
+  EXPECT_EQ(copy->Vertices[3]->Tag, "hinge");
+  EXPECT_EQ(copy->Vertices[3]->JointID, 5);
+  EXPECT_EQ(copy->Vertices[3]->BaseX, 42);
+  EXPECT_EQ(copy->Polygons[2]->Tag, "door");
+  EXPECT_FALSE(copy->Polygons[2]->UseLightmap);
+  EXPECT_TRUE(SoundClosedSolid(*copy));
+}
+
 TEST(ObjectOperations, UpdateVisibilityAndEnclosure) {
   TCube cube(0, nullptr, 1, 1, 1, At(0, 0, 0), At(10, 10, 10));
   for (TVertice* v : cube.Vertices) v->X += 100;
