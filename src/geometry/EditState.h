@@ -14,6 +14,11 @@ struct TEditState {
   TAxisRestriction AxisRestriction = TAxisRestriction::None;
   // The "defaultUVScale" setting: factor of automatically generated texture coordinates.
   double DefaultUVScale = 1.0;
+  // The "DefaultPointSize" setting: drawn point size in pixels; half of it is the
+  // screen pick radius of vertices.
+  int DefaultPointSize = 3;
+  // The "toggleSelection" setting: convert the selection when the edit mode changes.
+  bool ToggleSelection = false;
 };
 
 // The one editing state of the process (main thread only).
