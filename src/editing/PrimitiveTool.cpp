@@ -1,0 +1,90 @@
+#include "editing/PrimitiveTool.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "geometry/Primitives.h"
+
+namespace brixa {
+
+TPrimitiveTool::~TPrimitiveTool() = default;
+
+void TPrimitiveTool::TakeSnapshot() {
+  FSnapshotTaken = true;
+  if (!TargetObjects) return;
+  for (TBasePrimitive* p : *TargetObjects) {
+    UndoSnapshots.AddNew(p->Snapshot().release());
+    AffectedIDs.Add(p->ID);
+  }
+}
+
+void TPrimitiveTool::RemoveFromScene(TBasePrimitive* p) {
+  if (TargetObjects) TargetObjects->Extract(p);
+  SceneObjects->Remove(p);
+}
+
+void TPrimitiveTool::TakeOut(int id, TPrimitiveList& into) {
+  TBasePrimitive* p = SceneObjects->FindByID(id);
+  if (!p) return;
+  into.AddNew(p->Snapshot().release());
+  RemoveFromScene(p);
+}
+
+void TPrimitiveTool::PutBack(TPrimitiveList& from) {
+  for (TBasePrimitive* snapshot : from) {
+    TBasePrimitive* copy = snapshot->Snapshot().release();
+    // AddPrimitiveKeepID frees an object that still carries the identifier;
+    // the selection must let go of it first.
+    if (TBasePrimitive* existing = copy->ID != -1 ? SceneObjects->FindByID(copy->ID) : nullptr; existing && TargetObjects)
+      TargetObjects->Extract(existing);
+    SceneObjects->AddPrimitiveKeepID(copy, true, false);
+    if (TargetObjects) TargetObjects->Add(copy);
+    AffectedIDs.Add(copy->ID);
+  }
+  from.Clear();
+}
+
+void TPrimitiveTool::Undo() {
+  if (!SceneObjects) return;
+  for (int i = 0; i < AffectedIDs.Count(); ++i) TakeOut(AffectedIDs.Items(i), RedoSnapshots);
+  AffectedIDs.Clear();
+  PutBack(UndoSnapshots);
+}
+
+void TPrimitiveTool::Redo() {
+  if (!SceneObjects) return;
+  for (int i = 0; i < AffectedIDs.Count(); ++i) TakeOut(AffectedIDs.Items(i), UndoSnapshots);
+  AffectedIDs.Clear();
+  PutBack(RedoSnapshots);
+}
+
+void TPrimitiveTool::RestoreAfterFailure() {
+  if (!SceneObjects) return;
+  std::unordered_set<int> snapshotIDs;
+  for (TBasePrimitive* s : UndoSnapshots) snapshotIDs.insert(s->ID);
+  // What the run made.
+  for (int i = 0; i < AffectedIDs.Count(); ++i) {
+    int id = AffectedIDs.Items(i);
+    if (snapshotIDs.count(id)) continue;
+    if (TBasePrimitive* p = SceneObjects->FindByID(id)) RemoveFromScene(p);
+  }
+  AffectedIDs.Clear();
+  if (!FSnapshotTaken) return;
+  for (TBasePrimitive* snapshot : UndoSnapshots) {
+    TBasePrimitive* copy = snapshot->Snapshot().release();
+    TBasePrimitive* existing = SceneObjects->FindByID(copy->ID);
+    if (existing) {
+      int selected = TargetObjects ? TargetObjects->IndexOf(existing) : -1;
+      if (selected >= 0) TargetObjects->SetItem(selected, copy);
+      else if (TargetObjects) TargetObjects->Add(copy);
+      SceneObjects->SetItem(SceneObjects->IndexOf(existing), copy);
+    } else {
+      SceneObjects->AddPrimitiveKeepID(copy, true, false);
+      if (TargetObjects) TargetObjects->Add(copy);
+    }
+    AffectedIDs.Add(copy->ID);
+  }
+  UndoSnapshots.Clear();
+}
+
+}  // namespace brixa

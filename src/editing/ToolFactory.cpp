@@ -1,0 +1,228 @@
+#include "editing/ToolFactory.h"
+
+#include <algorithm>
+
+#include "editing/PrimitiveTool.h"
+#include "operations/PolygonTriangulator.h"
+#include "skeleton/Skeleton.h"
+
+namespace brixa {
+
+namespace {
+
+template <class T>
+std::unique_ptr<TPrimitiveTool> Make(std::uint8_t undoMode) {
+  return std::make_unique<T>(undoMode);
+}
+
+constexpr int N = kNoTool;
+constexpr int F = kNoFixedUndoMode;
+
+// Object and mesh tools. To make a tool available, replace nullptr by Make<TClass>.
+constexpr TPrimitiveToolEntry kPrimitiveTools[] = {
+    {0, "TVertexMagnet", F, nullptr},
+    {1, "TVertexRemover", F, nullptr},
+    {2, "TVertexMover", F, nullptr},
+    {3, "TVertexBeveller", F, nullptr},
+    {4, "TVertexFiller", F, nullptr},
+    {5, "TVertexInserter", F, nullptr},
+    {6, "TVertexConnector", F, nullptr},
+    {7, "TVertexWelder", F, nullptr},
+    {8, "TVertexAverager", F, nullptr},
+    {9, "TVertexScaler", F, nullptr},
+    {10, "TVertexRotator", F, nullptr},
+    {11, "TEdgeFiller", F, nullptr},
+    {12, "TEdgeTurner", F, nullptr},
+    {13, "TEdgeConnector", F, nullptr},
+    {14, "TEdgeSplitter", F, nullptr},
+    {15, "TEdgeExtruder", F, nullptr},
+    {16, "TEdgeBeveller", F, nullptr},
+    {19, "TPolygonFlattener", F, nullptr},
+    {20, "TPolygonConnector", F, nullptr},
+    {21, "TPolygonMerger", F, nullptr},
+    {22, "TPolygonExtruder", F, nullptr},
+    {23, "TPolygonMover", F, nullptr},
+    {24, "TPolygonTriangulator", F, &Make<TPolygonTriangulator>},
+    {25, "TPolygonFlipper", F, nullptr},
+    {27, "TPolygonInsetter", F, nullptr},
+    {28, "TPolygonScaler", F, nullptr},
+    {29, "TPolygonExtractor", F, nullptr},
+    {30, "TPolygonRemover", F, nullptr},
+    {32, "TPrimitiveSlicer", 0, nullptr},
+    {35, "TPrimitiveMover", F, nullptr},
+    {36, "TPrimitiveScaler", F, nullptr},
+    {37, "TPrimitiveRotator", F, nullptr},
+    {38, "TPrimitiveSnapper", F, nullptr},
+    {39, "TPrimitiveGrouper", 3, nullptr},
+    {40, "TPrimitiveRemover", F, nullptr},
+    {41, "TPrimitiveMerger", F, nullptr},
+    {42, "TPrimitiveHollower", F, nullptr},
+    {43, "TPrimitiveCloner", F, nullptr},
+    {44, "TPrimitiveOptimizer", F, nullptr},
+    {45, "TPrimitiveAligner", F, nullptr},
+    {46, "TPrimitiveLather", F, nullptr},
+    {47, "TPrimitiveSmoother", F, nullptr},
+    {48, "TPrimitiveHider", 3, nullptr},
+    {49, "TPrimitiveFreezer", 3, nullptr},
+    {50, "TPrimitiveMirrorer", F, nullptr},
+    {51, "TEdgeMover", F, nullptr},
+    {52, "TEdgeScaler", F, nullptr},
+    {53, "TFaceMapper", F, nullptr},
+    {54, "TFaceFlipper", F, nullptr},
+    {55, "TFaceRotator", F, nullptr},
+    {56, "TFaceScaler", F, nullptr},
+    {57, "TFaceMover", F, nullptr},
+    {58, "TFaceAverager", F, nullptr},
+    {59, "TFaceMaterialSetter", F, nullptr},
+    {60, "TFaceMaterialReplacer", F, nullptr},
+    {61, "TPrimitiveGridCreator", 1, nullptr},
+    {62, "TPrimitiveCubeCreator", 1, nullptr},
+    {63, "TPrimitiveRectangleCreator", 1, nullptr},
+    {64, "TPrimitivePyramidCreator", 1, nullptr},
+    {65, "TPrimitiveEllipseCreator", 1, nullptr},
+    {66, "TPrimitiveCylinderCreator", 1, nullptr},
+    {67, "TPrimitiveSphereCreator", 1, nullptr},
+    {68, "TPrimitiveTorusCreator", 1, nullptr},
+    {69, "TPrimitiveTextCreator", 1, nullptr},
+    {70, "TPrimitivePolylineCreator", 1, nullptr},
+    {71, "TPrimitivePrefabImporter", 1, nullptr},
+    {72, "TPrimitiveLightCreator", 1, nullptr},
+    {73, "TCSGUnitor", 0, nullptr},
+    {74, "TCSGSubtractor", 0, nullptr},
+    {75, "TCSGIntersector", 0, nullptr},
+    {76, "TCSGSplitter", 0, nullptr},
+    {79, "TPathCreatorTool", 1, nullptr},
+    {80, "TNoiseTool", 0, nullptr},
+};
+
+// Skeleton tools; UndoMode F takes the caller's argument.
+constexpr TSkeletonToolEntry kSkeletonTools[] = {
+    {0, "TJointLocationMoverTool", 0, nullptr},
+    {1, "TJointLocationRotatorTool", 0, nullptr},
+    {3, "TJointGeometryAssigningTool", 0, nullptr},
+    {4, "TJointGeometryUnassigningTool", 0, nullptr},
+    {6, "TJointSplitterTool", 0, nullptr},
+    {7, "TJointFlipperTool", 0, nullptr},
+    {8, "TJointCreatorTool", F, nullptr},
+    {9, "TJointRemoverTool", 0, nullptr},
+    {12, "TAnimationRemoverTool", 0, nullptr},
+    {13, "TSkeletonRemoverTool", 2, nullptr},
+    {14, "TSkeletonClonerTool", 1, nullptr},
+};
+
+// Toolbox command x edit mode (skeleton, object, face, polygon, edge, vertex).
+// The skeleton entries 77 and 78 name no skeleton tool: the main window runs the
+// joint splitter and flipper itself.
+constexpr TCommandEntry kCommands[] = {
+    {0, "Move", {0, 35, 57, 23, 51, 2}},
+    {1, "Scale", {N, 36, 56, 28, 52, 9}},
+    {2, "Rotate", {1, 37, 55, N, N, 10}},
+    {3, "Triangulate", {N, 24, N, 24, N, N}},
+    {4, "Extrude", {N, N, N, 22, 15, N}},
+    {5, "Merge", {N, 41, N, 21, N, N}},
+    {6, "Split", {77, N, N, N, 14, N}},
+    {7, "Inset", {N, N, N, 27, N, N}},
+    {8, "Connect", {N, N, N, 20, 13, 6}},
+    {9, "Flip", {78, N, 54, 25, N, N}},
+    {10, "Hollow", {N, 42, N, N, N, N}},
+    {11, "Average", {N, N, N, N, N, 8}},
+    {12, "Mirror", {N, 50, N, N, N, N}},
+    {13, "Bevel", {N, N, N, N, 16, 3}},
+    {14, "Gen. UV", {N, N, 53, N, N, N}},
+    {15, "Extract", {N, N, N, 29, N, N}},
+    {16, "Weld", {N, N, N, N, N, 7}},
+    {17, "Clone", {N, 43, N, N, N, N}},
+    {18, "Fill", {N, N, N, N, 11, 4}},
+    {19, "Align", {N, 45, N, N, N, N}},
+    {20, "Eye drop", {N, N, N, N, N, N}},
+    {21, "Turn", {N, N, N, N, 12, N}},
+    {22, "Optimize", {N, 44, N, N, N, N}},
+    {23, "Lathe", {N, 46, N, N, 46, N}},
+    {24, "Smooth", {N, 47, N, 47, 47, 47}},
+    {25, "Flatten", {N, N, N, 19, N, N}},
+    {26, "Magnet", {N, N, N, N, N, 0}},
+    {27, "Snap", {N, 38, 38, 38, 38, 38}},
+    {28, "Insert", {N, N, N, N, N, 5}},
+    {29, "Assign", {N, N, N, N, N, N}},
+    {30, "", {8, N, N, N, N, N}},
+    {31, "", {N, N, N, N, N, N}},
+    {32, "", {N, N, N, N, N, N}},
+    {33, "", {N, N, N, N, N, N}},
+    {34, "Noise", {N, 80, N, N, N, N}},
+};
+
+}  // namespace
+
+TToolFactory::TToolFactory(TPrimitiveList& primitives, TSkeletonList& selectedSkeletons, TSkeletonList& skeletons,
+                           TPrimitiveList& selectedPrimitives)
+    : FPrimitives(primitives),
+      FSelectedSkeletons(selectedSkeletons),
+      FSkeletons(skeletons),
+      FSelectedPrimitives(selectedPrimitives) {}
+
+std::span<const TPrimitiveToolEntry> TToolFactory::PrimitiveTools() { return kPrimitiveTools; }
+std::span<const TSkeletonToolEntry> TToolFactory::SkeletonTools() { return kSkeletonTools; }
+std::span<const TCommandEntry> TToolFactory::Commands() { return kCommands; }
+
+const TPrimitiveToolEntry* TToolFactory::FindPrimitiveTool(int code) {
+  for (const auto& entry : kPrimitiveTools)
+    if (entry.Code == code) return &entry;
+  return nullptr;
+}
+
+const TSkeletonToolEntry* TToolFactory::FindSkeletonTool(int code) {
+  for (const auto& entry : kSkeletonTools)
+    if (entry.Code == code) return &entry;
+  return nullptr;
+}
+
+const TCommandEntry* TToolFactory::FindCommand(int command) {
+  for (const auto& entry : kCommands)
+    if (entry.Index == command) return &entry;
+  return nullptr;
+}
+
+int TToolFactory::EffectivePrimitiveUndoMode(int code, int requested) {
+  const TPrimitiveToolEntry* entry = FindPrimitiveTool(code);
+  return entry && entry->FixedUndoMode != kNoFixedUndoMode ? entry->FixedUndoMode : requested;
+}
+
+int TToolFactory::CommandToolCode(int command, int editMode) {
+  const TCommandEntry* entry = FindCommand(command);
+  if (!entry || editMode < 0 || editMode >= static_cast<int>(entry->Codes.size())) return kNoTool;
+  return entry->Codes[static_cast<std::size_t>(editMode)];
+}
+
+std::unique_ptr<TBaseTool> TToolFactory::CreatePrimitiveTool(int code, int undoMode) const {
+  const TPrimitiveToolEntry* entry = FindPrimitiveTool(code);
+  if (!entry || !entry->Make) return nullptr;
+  auto mode = static_cast<std::uint8_t>(EffectivePrimitiveUndoMode(code, undoMode));
+  std::unique_ptr<TPrimitiveTool> tool = entry->Make(mode);
+  tool->SceneObjects = &FPrimitives;
+  tool->TargetObjects = &FSelectedPrimitives;
+  tool->OnExecuted = OnToolExecuted;
+  return tool;
+}
+
+std::unique_ptr<TBaseTool> TToolFactory::CreateSkeletonTool(int code, int arg) const {
+  const TSkeletonToolEntry* entry = FindSkeletonTool(code);
+  if (!entry || !entry->Make) return nullptr;
+  auto mode = static_cast<std::uint8_t>(entry->UndoMode == kNoFixedUndoMode ? arg : entry->UndoMode);
+  std::unique_ptr<TBaseTool> tool = entry->Make(mode, FSkeletons, FSelectedSkeletons);
+  tool->OnExecuted = OnToolExecuted;
+  return tool;
+}
+
+std::unique_ptr<TBaseTool> TToolFactory::CreateCommandTool(int command, int editMode) const {
+  int code = CommandToolCode(command, editMode);
+  if (code == kNoTool) return nullptr;
+  return editMode == emSkeleton ? CreateSkeletonTool(code, 0) : CreatePrimitiveTool(code, 0);
+}
+
+std::span<const TParamDeclaration> TToolFactory::PrimitiveToolParameters(int code) const {
+  // The tables are static, so they outlive the tool that names them.
+  std::unique_ptr<TBaseTool> tool = CreatePrimitiveTool(code, 0);
+  return tool ? tool->Parameters() : std::span<const TParamDeclaration>{};
+}
+
+}  // namespace brixa
