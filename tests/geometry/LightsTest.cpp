@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "geometry/Lights.h"
 #include "geometry/Math.h"
@@ -20,6 +21,8 @@ struct LightDefaults {
   int range;
   float constant, linear, quadratic;
 };
+
+void PrintTo(const LightDefaults& d, std::ostream* os) { *os << d.name; }
 
 class LightKinds : public ::testing::TestWithParam<LightDefaults> {};
 
@@ -149,6 +152,8 @@ struct TurnCase {
   const char* name;
   TVector3f from, to;
 };
+
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
 class LightTurns : public ::testing::TestWithParam<TurnCase> {};
 

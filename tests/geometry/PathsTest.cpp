@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "geometry/Errors.h"
@@ -95,6 +96,10 @@ struct CurveCase {
   std::uint8_t type;
   bool closed;
 };
+
+void PrintTo(const CurveCase& c, std::ostream* os) {
+  *os << PathTypeName(c.type) << (c.closed ? " closed" : " open");
+}
 
 class PathCurves : public ::testing::TestWithParam<CurveCase> {};
 
