@@ -167,13 +167,16 @@ void TPath::RecomputeTangents() {
     TVector3f b = VectorCross(u, w);
     // Nearly straight through the point: the chord tangents above stay.
     if (VectorLength(b) <= 0.1f) continue;
+    // The handle length comes from the distances to the neighbours, taken
+    // before normalising (after it both are 1 and every corner handle would be
+    // half a unit long whatever the spacing of the points).
+    const float s = std::min(VectorLength(w), VectorLength(u));
     b = SafeNormalize(b);
     u = SafeNormalize(u);
     w = SafeNormalize(w);
     // d runs across the corner's bisector in the plane of the three points.
     const TVector3f h = VectorScale(VectorAdd(u, w), -0.5f);
     const TVector3f d = SafeNormalize(VectorCross(b, h));
-    const float s = std::min(VectorLength(w), VectorLength(u));
     if (!c->Tangent1UserDefined) c->Tangent1 = VectorScale(d, s / 2);
     if (!c->Tangent2UserDefined) c->Tangent2 = VectorScale(d, -s / 2);
   }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -67,10 +69,14 @@ TEST(PathTangents, EndsUseTheirOneNeighbourAndStraightRunsTheChords) {
 
 TEST(PathTangents, CornerTangentsRunAcrossTheBisector) {
   auto path = MakePath({{0, 0, 0}, {10, 10, 0}, {20, 0, 0}});
-  // Unit vectors in the corner rule: handles of half a unit along the chord
-  // direction, the incoming one pointing back towards the previous point.
-  ExpectNear(path->Items(1)->Tangent1, {-0.5f, 0, 0});
-  ExpectNear(path->Items(1)->Tangent2, {0.5f, 0, 0});
+  // Handles along the chord direction, half as long as the distance to the
+  // nearer neighbour; the incoming one points back towards the previous point.
+  const float half = std::sqrt(200.0f) / 2;
+  ExpectNear(path->Items(1)->Tangent1, {-half, 0, 0});
+  ExpectNear(path->Items(1)->Tangent2, {half, 0, 0});
+  // Twice the spacing, twice the handles.
+  auto wide = MakePath({{0, 0, 0}, {20, 20, 0}, {40, 0, 0}});
+  ExpectNear(wide->Items(1)->Tangent2, {2 * half, 0, 0});
 }
 
 TEST(PathTangents, ClosedPathsWrapAndUserHandlesStay) {
