@@ -264,7 +264,13 @@ class TBrixaObjectList {
  protected:
   // Frees an owned item. Lists of incomplete types instantiate this only where
   // the type is complete (in the .cpp files of the owners).
-  static void Free(T* item) { delete item; }
+  void Free(T* item) {
+    Freeing(item);
+    delete item;
+  }
+  // Called just before an owned item is freed (lists that others refer into
+  // use it to take the item out of those other lists first).
+  virtual void Freeing(T* /*item*/) {}
 
  private:
   static constexpr std::size_t IndexThreshold = 32;

@@ -10,6 +10,10 @@ TPrimitiveList::TPrimitiveList(bool ownsObjects, bool unique) : TBrixaObjectList
 
 TPrimitiveList::~TPrimitiveList() { Clear(); }
 
+void TPrimitiveList::Freeing(TBasePrimitive* p) {
+  if (OnFreeing) OnFreeing(p);
+}
+
 void TPrimitiveList::AddPrimitive(TBasePrimitive* p, bool rename, bool notify) {
   p->BoundingBox.Update();
   if (p->ID == -1) p->ID = HighestID() + 1;

@@ -69,9 +69,13 @@ class TPrimitiveList : public TBrixaObjectList<TBasePrimitive> {
 
   // Fired after AddPrimitive / AddPrimitiveKeepID with notify.
   std::function<void(TPrimitiveList*)> OnAdded;
+  // Called before an owning list frees an object, however it is removed, so
+  // that lists referring to it (the selection) drop it first.
+  std::function<void(TBasePrimitive*)> OnFreeing;
   TIntegerList Scratch;
 
  private:
+  void Freeing(TBasePrimitive* p) override;
   void Bounds();
   TVertice FBoundsMin, FBoundsMax;
   // Running maximum of the identifiers: extended over appended objects, rescanned

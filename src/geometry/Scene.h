@@ -1,0 +1,121 @@
+#pragma once
+// The scene: the one document the editor works on. It owns every object
+// (meshes, lights and paths share one list), the skeletons, the materials, the
+// scene settings and the derived selection lists that commands read, and the
+// machinery that acts on them: the selectors, the tool factory, executer and
+// undo history, and the transform gizmo.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "geometry/Mesh.h"
+#include "geometry/PrimitiveList.h"
+#include "geometry/Types.h"
+
+namespace brixa {
+
+class TGizmo;
+class TMaterialList;
+class TSkeletonList;
+class TPathControlPointList;
+class TPrimitiveSelector;
+class TPolygonSelector;
+class TEdgeSelector;
+class TVertexSelector;
+class TUVSelector;
+class TToolFactory;
+class TToolExecuter;
+class TUndoRedoManagerEx;
+
+// What changed, for NotifyViews: 0 the object tree, 1 the inspector, 2 both.
+enum TSceneChangeKind : int { sckTree = 0, sckInspector = 1, sckBoth = 2 };
+
+class TScene {
+ public:
+  TScene();
+  ~TScene();
+  TScene(const TScene&) = delete;
+  TScene& operator=(const TScene&) = delete;
+
+  std::string SceneName = "new scene";
+  std::string Author;
+  std::string SceneComments;
+  std::int32_t ShadowOpacity = 75;
+  TRGBColor Ambient{1, 1, 1};
+  std::string FileName = "new scene.bxs";
+  bool Modified = false;
+
+  // Owned parts. Declared in creation order: later members may refer to earlier ones.
+  TPrimitiveList Primitives{true, true};
+  std::unique_ptr<TSkeletonList> Skeletons;
+  TPrimitiveList SelectedPrimitives{false, true};
+  std::unique_ptr<TSkeletonList> SelectedSkeletons;
+  // Derived collections over the selected objects, rebuilt by the Gather operations.
+  TPolygonList SelectedPolygonsAll{false, true};
+  TEdgeList SelectedEdgesAll{false, true};
+  TVerticeList SelectedVerticesAll{false, true};
+  TUVList SelectedUVsAll{false, true};
+  std::unique_ptr<TPathControlPointList> SelectedControlPointsAll;
+  std::unique_ptr<TPrimitiveSelector> PrimitiveSelector;
+  std::unique_ptr<TPolygonSelector> PolygonSelector;
+  std::unique_ptr<TEdgeSelector> EdgeSelector;
+  std::unique_ptr<TVertexSelector> VertexSelector;
+  std::unique_ptr<TUVSelector> UVSelector;
+  std::unique_ptr<TMaterialList> Materials;
+  std::unique_ptr<TToolFactory> ToolFactory;
+  std::unique_ptr<TUndoRedoManagerEx> UndoRedoManager;
+  std::unique_ptr<TToolExecuter> ToolExecuter;
+  std::unique_ptr<TGizmo> Gizmo;
+  TVertice DepthMin;
+  TVertice DepthMax;
+
+  // Fired when the object or skeleton lists change (once per tool run, undo or redo).
+  std::function<void(TScene*, int kind)> OnChange;
+  // Fired when the object or skeleton selection changes.
+  std::function<void(TScene*)> OnSelectionChange;
+  // Asks the main window to repaint.
+  std::function<void()> OnRedraw;
+  // The editor's refresh requests of NotifyViews (object tree, inspector).
+  std::function<void()> OnRefreshTree;
+  std::function<void()> OnRefreshInspector;
+
+  // Name, author, comments, ambient, shadow opacity and file name to their defaults; not modified.
+  void ResetSettings();
+  // A new, empty scene: settings, every selection list, objects, skeletons,
+  // materials and the undo history.
+  void Clear();
+
+  TPolygonList& GatherSelectedPolygons();
+  TEdgeList& GatherSelectedEdges();
+  TVerticeList& GatherSelectedVertices();
+  TUVList& GatherSelectedUVs();
+  TPathControlPointList& GatherSelectedControlPoints();
+  bool HasSelection();
+
+  void NotifyViews(int kind);
+  // Takes the list notifications off (around file loading) and puts them back.
+  void DetachNotifications();
+  void AttachNotifications();
+  // Every object's change notification marks the scene modified.
+  void WatchModifications();
+
+  // Removes an object from the scene: first from every selection list, then
+  // from the object list (which frees it).
+  void RemovePrimitive(TBasePrimitive* p);
+
+  // The extremes of every vertex of every visible mesh (lights and paths left
+  // out), used to shade orthographic views by depth.
+  void ComputeDepthBounds();
+  // Depth shading factors in 0..1; 1 on an axis where the scene has no extent.
+  float DepthFactorX(const TVertice& v) const;
+  float DepthFactorY(const TVertice& v) const;
+  float DepthFactorZ(const TVertice& v) const;
+
+ private:
+  void ListChanged();
+  bool FNotificationsAttached = false;
+};
+
+}  // namespace brixa
