@@ -14,10 +14,10 @@ namespace brixa {
 
 // Undo modes given to a tool at creation.
 enum TUndoMode : std::uint8_t {
-  umSnapshot = 0,      // the target objects are copied before the first run
-  umNoSnapshot = 1,    // creation tools: undo only removes what the tool made
-  umSkeleton = 2,      // skeleton tools that keep their own undo records
-  umNotRecorded = 3,   // the tool never enters the undo history
+  umSnapshot = 0,     // the target objects are copied before the first run
+  umNoSnapshot = 1,   // creation tools: undo only removes what the tool made
+  umSkeleton = 2,     // skeleton tools that keep their own undo records
+  umNotRecorded = 3,  // the tool never enters the undo history
 };
 
 class TBaseTool {

@@ -28,23 +28,33 @@ bool SameName(std::string_view upperName, std::string_view name) {
 
 std::string_view ParamKindName(TParamKind kind) {
   switch (kind) {
-    case TParamKind::Integer: return "integer";
-    case TParamKind::Double: return "double";
-    case TParamKind::Single: return "single";
-    case TParamKind::Boolean: return "boolean";
-    case TParamKind::String: return "string";
-    case TParamKind::Ray: return "ray";
-    case TParamKind::DCRC: return "dcrc";
-    case TParamKind::UVCoordinate: return "uv";
-    case TParamKind::Vertex: return "vertex";
-    case TParamKind::Material: return "material";
-    case TParamKind::Object: return "object";
+    case TParamKind::Integer:
+      return "integer";
+    case TParamKind::Double:
+      return "double";
+    case TParamKind::Single:
+      return "single";
+    case TParamKind::Boolean:
+      return "boolean";
+    case TParamKind::String:
+      return "string";
+    case TParamKind::Ray:
+      return "ray";
+    case TParamKind::DCRC:
+      return "dcrc";
+    case TParamKind::UVCoordinate:
+      return "uv";
+    case TParamKind::Vertex:
+      return "vertex";
+    case TParamKind::Material:
+      return "material";
+    case TParamKind::Object:
+      return "object";
   }
   return "object";
 }
 
-TParamObject::TParamObject(std::string name, void* value, const std::type_info& type, TDeleter deleter,
-                           bool ownsValue)
+TParamObject::TParamObject(std::string name, void* value, const std::type_info& type, TDeleter deleter, bool ownsValue)
     : ParamName(std::move(name)), OwnsValue(ownsValue), FValue(value), FType(&type), FDeleter(deleter) {}
 
 void TParamObject::FreeValue() {

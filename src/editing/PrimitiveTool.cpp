@@ -35,7 +35,8 @@ void TPrimitiveTool::PutBack(TPrimitiveList& from) {
     TBasePrimitive* copy = snapshot->Snapshot().release();
     // AddPrimitiveKeepID frees an object that still carries the identifier;
     // the selection must let go of it first.
-    if (TBasePrimitive* existing = copy->ID != -1 ? SceneObjects->FindByID(copy->ID) : nullptr; existing && TargetObjects)
+    if (TBasePrimitive* existing = copy->ID != -1 ? SceneObjects->FindByID(copy->ID) : nullptr;
+        existing && TargetObjects)
       TargetObjects->Extract(existing);
     SceneObjects->AddPrimitiveKeepID(copy, true, false);
     if (TargetObjects) TargetObjects->Add(copy);
@@ -74,9 +75,14 @@ void TPrimitiveTool::RestoreAfterFailure() {
     TBasePrimitive* copy = snapshot->Snapshot().release();
     TBasePrimitive* existing = SceneObjects->FindByID(copy->ID);
     if (existing) {
-      int selected = TargetObjects ? TargetObjects->IndexOf(existing) : -1;
-      if (selected >= 0) TargetObjects->SetItem(selected, copy);
-      else if (TargetObjects) TargetObjects->Add(copy);
+      if (TargetObjects) {
+        int selected = TargetObjects->IndexOf(existing);
+        if (selected >= 0) {
+          TargetObjects->SetItem(selected, copy);
+        } else {
+          TargetObjects->Add(copy);
+        }
+      }
       SceneObjects->SetItem(SceneObjects->IndexOf(existing), copy);
     } else {
       SceneObjects->AddPrimitiveKeepID(copy, true, false);

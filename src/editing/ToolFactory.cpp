@@ -18,6 +18,7 @@ std::unique_ptr<TPrimitiveTool> Make(std::uint8_t undoMode) {
 constexpr int N = kNoTool;
 constexpr int F = kNoFixedUndoMode;
 
+// clang-format off
 // Object and mesh tools. To make a tool available, replace nullptr by Make<TClass>.
 constexpr TPrimitiveToolEntry kPrimitiveTools[] = {
     {0, "TVertexMagnet", F, nullptr},
@@ -150,6 +151,7 @@ constexpr TCommandEntry kCommands[] = {
     {33, "", {N, N, N, N, N, N}},
     {34, "Noise", {N, 80, N, N, N, N}},
 };
+// clang-format on
 
 }  // namespace
 

@@ -24,7 +24,7 @@ class TSkeletonList;
 using TPrimitiveToolMaker = std::unique_ptr<TPrimitiveTool> (*)(std::uint8_t undoMode);
 // Creates a skeleton tool with the given undo mode over the scene's skeleton lists.
 using TSkeletonToolMaker = std::unique_ptr<TBaseTool> (*)(std::uint8_t undoMode, TSkeletonList& skeletons,
-                                                         TSkeletonList& selectedSkeletons);
+                                                          TSkeletonList& selectedSkeletons);
 
 inline constexpr int kNoFixedUndoMode = -1;
 inline constexpr int kNoTool = -1;

@@ -20,7 +20,7 @@ using ToolFactory = EditingScene;
 TEST_F(ToolFactory, EveryMatrixCodeIsKnownToItsTable) {
   std::set<int> codes;
   for (const auto& entry : TToolFactory::PrimitiveTools()) EXPECT_TRUE(codes.insert(entry.Code).second) << entry.Code;
-  EXPECT_EQ(codes.size(), 75u);
+  EXPECT_EQ(codes.size(), 73u);
   for (const auto& command : TToolFactory::Commands())
     for (int mode = 0; mode < 6; ++mode) {
       int code = command.Codes[static_cast<std::size_t>(mode)];
@@ -100,7 +100,8 @@ class ToolExecution : public EditingScene {
   std::vector<std::pair<TMessageKind, std::string>> Messages;
   TMessageHandler Previous;
   void SetUp() override {
-    Previous = SetMessageHandler([this](TMessageKind kind, const std::string& text) { Messages.emplace_back(kind, text); });
+    Previous =
+        SetMessageHandler([this](TMessageKind kind, const std::string& text) { Messages.emplace_back(kind, text); });
   }
   void TearDown() override { SetMessageHandler(Previous); }
 

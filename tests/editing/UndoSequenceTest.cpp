@@ -13,9 +13,9 @@ namespace {
 using UndoRedo = EditingScene;
 
 TEST_F(UndoRedo, SequenceOfToolsUndoneAndRedoneStepByStep) {
-  AddCube(0, &M1, "a");   // 1
-  AddCube(200, &M2, "b"); // 2
-  AddGrid(400, &M1);      // 3
+  AddCube(0, &M1, "a");    // 1
+  AddCube(200, &M2, "b");  // 2
+  AddGrid(400, &M1);       // 3
   Primitives.FindByID(1)->GroupID = 9;
   Primitives.FindByID(1)->Comments = "keep me";
 
