@@ -104,7 +104,7 @@ TEdge* TEdgeSelector::PickByRay(const TRay& ray, bool select, bool clearFirst) {
     if (!RayMeetsBox(ray, p->BoundingBox.Min.Position(), p->BoundingBox.Max.Position())) continue;
     float t;
     TPolygon* polygon;
-    if (p->PickPolygon(ray, t, polygon) && (!hit || t < hitT)) {
+    if (PickNearestPolygon(*p, ray, t, polygon) && (!hit || t < hitT)) {
       owner = p;
       hit = polygon;
       hitT = t;
@@ -132,17 +132,26 @@ TEdge* TEdgeSelector::PickByRay(const TRay& ray, bool select, bool clearFirst) {
 
 void TEdgeSelector::SelectInScreenRect(const TScreenRect& rect, const TViewTransform& view, bool clearFirst) {
   if (clearFirst) ClearSelection();
+  const TScreenRect r = rect.Normalized();
   TProjectedVertices screen;
   TPoint2DArray outline;
+  auto inside = [&](const TVertice* v) { return screen.Near(v) && r.Contains(screen.At(v)); };
   for (TBasePrimitive* p : Objects) {
     if (!Pickable(p)) continue;
-    screen.Project(*p, view);
+    screen.Project(*p, view, &r);
     for (TPolygon* polygon : p->Polygons) {
+      bool any = false;
+      for (const TEdge* e : polygon->Edges)
+        if (inside(e->V1) && inside(e->V2)) {
+          any = true;
+          break;
+        }
+      if (!any) continue;
       outline.clear();
       for (const TVertice* v : polygon->Vertices) outline.push_back(screen.At(v));
       if (!IsCounterClockwise(outline)) continue;
       for (TEdge* e : polygon->Edges)
-        if (rect.Contains(screen.At(e->V1)) && rect.Contains(screen.At(e->V2)))
+        if (inside(e->V1) && inside(e->V2))
           AddCounted(p->SelectedEdges, p->EdgeSelectionSteps, e);
     }
   }

@@ -83,7 +83,7 @@ TPolygon* TPolygonSelector::PickByRay(const TRay& ray, bool select, bool clearFi
     if (!RayMeetsBox(ray, p->BoundingBox.Min.Position(), p->BoundingBox.Max.Position())) continue;
     float t;
     TPolygon* polygon;
-    if (p->PickPolygon(ray, t, polygon) && (!nearest || t < nearestT)) {
+    if (PickNearestPolygon(*p, ray, t, polygon) && (!nearest || t < nearestT)) {
       owner = p;
       nearest = polygon;
       nearestT = t;
@@ -101,17 +101,22 @@ TPolygon* TPolygonSelector::PickByRay(const TRay& ray, bool select, bool clearFi
 
 void TPolygonSelector::SelectInScreenRect(const TScreenRect& rect, const TViewTransform& view, bool clearFirst) {
   if (clearFirst) ClearSelection();
+  const TScreenRect r = rect.Normalized();
   TProjectedVertices screen;
   TPoint2DArray outline;
   for (TBasePrimitive* p : Objects) {
     if (!Pickable(p)) continue;
-    screen.Project(*p, view);
+    screen.Project(*p, view, &r);
     for (TPolygon* polygon : p->Polygons) {
       outline.clear();
       bool inside = true;
       for (const TVertice* v : polygon->Vertices) {
+        if (!screen.Near(v)) {
+          inside = false;
+          break;
+        }
         const TPoint2D& s = screen.At(v);
-        if (!rect.Contains(s)) {
+        if (!r.Contains(s)) {
           inside = false;
           break;
         }

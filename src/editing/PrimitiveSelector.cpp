@@ -194,7 +194,7 @@ TBasePrimitive* TPrimitiveSelector::PickByRay(const TRay& ray, bool clearFirst) 
       continue;
     float t;
     TPolygon* polygon;
-    if (p->PickPolygon(ray, t, polygon) && (!nearest || t < nearestT)) {
+    if (PickNearestPolygon(*p, ray, t, polygon) && (!nearest || t < nearestT)) {
       nearest = p;
       nearestT = t;
     }

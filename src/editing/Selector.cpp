@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "geometry/Math.h"
 #include "geometry/Primitives.h"
 
 namespace brixa {
@@ -127,14 +129,87 @@ bool TSelector::Pickable(const TBasePrimitive* object) {
   return object && object->Visible && !object->Frozen && object->HasGeometry;
 }
 
-void TProjectedVertices::Project(const TBasePrimitive& object, const TViewTransform& view) {
+void TProjectedVertices::Project(const TBasePrimitive& object, const TViewTransform& view, const TScreenRect* window) {
   const int n = object.Vertices.Count();
+  FView = view;
   FPoints.resize(static_cast<std::size_t>(n));
+  FState.assign(static_cast<std::size_t>(n), 1);
+  const TFastProjection fast(view);
+  TScreenRect w;
+  if (window) w = window->Normalized();
   for (int i = 0; i < n; ++i) {
     const TVertice* v = object.Vertices[i];
     v->WorkIndex = i;
+    double x, y;
+    if (window && fast.Project(*v, x, y) && (x < w.Left - 1 || x > w.Right + 1 || y < w.Top - 1 || y > w.Bottom + 1)) {
+      FState[static_cast<std::size_t>(i)] = 0;
+      continue;
+    }
     FPoints[static_cast<std::size_t>(i)] = v->ProjectToScreen(view.ModelView, view.Projection, view.Viewport);
   }
+}
+
+TFastProjection::TFastProjection(const TViewTransform& view)
+    : FMatrix(MatrixMultiply4f(view.Projection, view.ModelView)), FViewport(view.Viewport) {}
+
+bool TFastProjection::Project(const TVertice& v, double& x, double& y) const {
+  const TMatrix4f& m = FMatrix;
+  const double px = v.X, py = v.Y, pz = v.Z;
+  const double qx = m[0][0] * px + m[0][1] * py + m[0][2] * pz + m[0][3];
+  const double qy = m[1][0] * px + m[1][1] * py + m[1][2] * pz + m[1][3];
+  const double qw = m[3][0] * px + m[3][1] * py + m[3][2] * pz + m[3][3];
+  if (!(std::fabs(qw) > 1e-4)) return false;
+  x = (qx / qw * 0.5 + 0.5) * FViewport[2] + FViewport[0];
+  y = FViewport[3] - ((qy / qw * 0.5 + 0.5) * FViewport[3] + FViewport[1]) - 0.5;
+  return std::isfinite(x) && std::isfinite(y);
+}
+
+bool TSelector::PickNearestPolygon(const TBasePrimitive& object, const TRay& ray, float& t, TPolygon*& polygon) {
+  polygon = nullptr;
+  const double dx = ray.Direction.x, dy = ray.Direction.y, dz = ray.Direction.z;
+  const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (!(length > 0)) return object.PickPolygon(ray, t, polygon);
+  // An orthonormal frame (a, b, d) around the ray.
+  const double d[3] = {dx / length, dy / length, dz / length};
+  double a[3];
+  if (std::fabs(d[0]) <= std::fabs(d[1]) && std::fabs(d[0]) <= std::fabs(d[2]))
+    a[0] = 0, a[1] = d[2], a[2] = -d[1];
+  else if (std::fabs(d[1]) <= std::fabs(d[2]))
+    a[0] = -d[2], a[1] = 0, a[2] = d[0];
+  else
+    a[0] = d[1], a[1] = -d[0], a[2] = 0;
+  const double al = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  for (double& c : a) c /= al;
+  const double b[3] = {d[1] * a[2] - d[2] * a[1], d[2] * a[0] - d[0] * a[2], d[0] * a[1] - d[1] * a[0]};
+  const double o[3] = {ray.Origin.x, ray.Origin.y, ray.Origin.z};
+  const double originSize = std::fabs(o[0]) + std::fabs(o[1]) + std::fabs(o[2]);
+
+  // Per vertex: on which side of the two planes through the ray it lies, and
+  // whether it is behind the origin (a margin covers the single-precision
+  // triangle tests). The bits are kept in the vertex's work number, so the
+  // polygon pass reads nothing beyond the corners themselves. A polygon whose
+  // corners share a bit lies off the ray and is skipped.
+  for (const TVertice* v : object.Vertices) {
+    const double px = v->X - o[0], py = v->Y - o[1], pz = v->Z - o[2];
+    const double e = 1e-3 + 1e-5 * (originSize + std::fabs(v->X) + std::fabs(v->Y) + std::fabs(v->Z));
+    const double u = px * a[0] + py * a[1] + pz * a[2];
+    const double w = px * b[0] + py * b[1] + pz * b[2];
+    const double along = px * d[0] + py * d[1] + pz * d[2];
+    v->WorkIndex = (u > e) | (u < -e) << 1 | (w > e) << 2 | (w < -e) << 3 | (along < -e) << 4;
+  }
+  bool found = false;
+  for (TPolygon* p : object.Polygons) {
+    int common = 0x1f;
+    for (const TVertice* v : p->Vertices) common &= v->WorkIndex;
+    if (common) continue;
+    float hit;
+    if (p->RayHit(ray, hit) && (!found || hit < t)) {
+      t = hit;
+      polygon = p;
+      found = true;
+    }
+  }
+  return found;
 }
 
 }  // namespace brixa

@@ -90,7 +90,7 @@ class TSelector {
       CountRemoved(steps);
       return false;
     }
-    list.Add(item);
+    list.AddNew(item);
     CountAdded(steps);
     return true;
   }
@@ -98,7 +98,7 @@ class TSelector {
   template <class T>
   static bool AddCounted(TBrixaObjectList<T>& list, TIntegerList& steps, T* item) {
     if (list.Contains(item)) return false;
-    list.Add(item);
+    list.AddNew(item);
     CountAdded(steps);
     return true;
   }
@@ -117,7 +117,8 @@ class TSelector {
       }
     }
     list.RemoveAll(removed, true);
-    for (T* item : added) list.Add(item);
+    list.Reserve(list.Count() + static_cast<int>(added.size()));
+    for (T* item : added) list.AddNew(item);
   }
   // Appends the items that are not selected yet in one go and pushes their
   // number as a new step (nothing when there are none). Returns that number.
@@ -126,7 +127,7 @@ class TSelector {
     int added = 0;
     for (T* item : items)
       if (!list.Contains(item)) {
-        list.Add(item);
+        list.AddNew(item);
         ++added;
       }
     if (added > 0) steps.Add(added);
@@ -150,6 +151,11 @@ class TSelector {
   static int CyclicStart(int cursor, int n);
   // True for objects whose elements can be picked: visible, unfrozen, with geometry.
   static bool Pickable(const TBasePrimitive* object);
+  // The same answer as object.PickPolygon (nearest hit, ties keep the earlier
+  // polygon), but polygons whose corners all lie on one side of a plane
+  // through the ray are skipped without the triangle tests. Uses the
+  // vertices' WorkIndex as scratch.
+  static bool PickNearestPolygon(const TBasePrimitive& object, const TRay& ray, float& t, TPolygon*& polygon);
 
  protected:
   // Marks the scratch centre undefined and returns it.
@@ -161,11 +167,40 @@ class TSelector {
 // WorkIndex (which this numbers 0..n-1), so shared corners are projected once.
 class TProjectedVertices {
  public:
-  void Project(const TBasePrimitive& object, const TViewTransform& view);
-  const TPoint2D& At(const TVertice* v) const { return FPoints[static_cast<std::size_t>(v->WorkIndex)]; }
+  // Projects every vertex. With a window, vertices that land clearly outside
+  // it (more than a pixel away, judged with the combined matrix) are only
+  // marked; their exact position is computed when first asked for.
+  void Project(const TBasePrimitive& object, const TViewTransform& view, const TScreenRect* window = nullptr);
+  // The exact ProjectToScreen position.
+  const TPoint2D& At(const TVertice* v) {
+    const std::size_t i = static_cast<std::size_t>(v->WorkIndex);
+    if (FState[i] == 0) {
+      FPoints[i] = v->ProjectToScreen(FView.ModelView, FView.Projection, FView.Viewport);
+      FState[i] = 2;
+    }
+    return FPoints[i];
+  }
+  // False for a vertex that lies clearly outside the window.
+  bool Near(const TVertice* v) const { return FState[static_cast<std::size_t>(v->WorkIndex)] == 1; }
 
  private:
   std::vector<TPoint2D> FPoints;
+  // 0 outside the window, not projected yet; 1 projected, near the window; 2 projected later.
+  std::vector<char> FState;
+  TViewTransform FView;
+};
+
+// A fast approximate projection with the product of the two matrices, for
+// deciding which vertices need the exact ProjectToScreen.
+class TFastProjection {
+ public:
+  explicit TFastProjection(const TViewTransform& view);
+  // False when the vertex is too close to the eye plane to judge.
+  bool Project(const TVertice& v, double& x, double& y) const;
+
+ private:
+  TMatrix4f FMatrix;
+  TViewportRect FViewport;
 };
 
 }  // namespace brixa

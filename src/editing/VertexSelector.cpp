@@ -131,6 +131,7 @@ TVertice* TVertexSelector::PickOnScreen(double x, double y, bool clearFirst, boo
   };
 
   // The candidate closest to the eye: a vertex of an object or a control point of a path.
+  const TFastProjection fast(view);
   TBasePrimitive* owner = nullptr;
   TVertice* best = nullptr;
   TPathControlPoint* bestPoint = nullptr;
@@ -150,6 +151,9 @@ TVertice* TVertexSelector::PickOnScreen(double x, double y, bool clearFirst, boo
     }
     if (!Pickable(p)) continue;
     for (TVertice* v : p->Vertices) {
+      // Only vertices near the pointer by the fast projection get the exact one.
+      double fx, fy;
+      if (fast.Project(*v, fx, fy) && (std::fabs(fx - x) > r + 1 || std::fabs(fy - y) > r + 1)) continue;
       const TPoint2D s = v->ProjectToScreen(view.ModelView, view.Projection, view.Viewport);
       if (std::fabs(s.x - x) > r || std::fabs(s.y - y) > r) continue;
       const double d = distanceToEye(v->X, v->Y, v->Z);
@@ -175,7 +179,7 @@ TVertice* TVertexSelector::PickOnScreen(double x, double y, bool clearFirst, boo
     if (!RayMeetsBox(ray, p->BoundingBox.Min.Position(), p->BoundingBox.Max.Position())) continue;
     float t;
     TPolygon* polygon;
-    if (p->PickPolygon(ray, t, polygon) && limit >= t) {
+    if (PickNearestPolygon(*p, ray, t, polygon) && limit >= t) {
       Changed();
       return nullptr;
     }
@@ -207,22 +211,24 @@ void TVertexSelector::SelectInScreenRect(const TScreenRect& rect, const TViewTra
       continue;
     }
     if (!Pickable(p)) continue;
-    screen.Project(*p, view);
+    screen.Project(*p, view, &r);
     collectedFlag.assign(static_cast<std::size_t>(p->Vertices.Count()), 0);
     collected.clear();
     for (TPolygon* polygon : p->Polygons) {
-      outline.clear();
       bool any = false;
-      for (const TVertice* v : polygon->Vertices) {
-        const TPoint2D& s = screen.At(v);
-        any = any || (!collectedFlag[static_cast<std::size_t>(v->WorkIndex)] && r.Contains(s));
-        outline.push_back(s);
-      }
-      if (!any || !IsCounterClockwise(outline)) continue;
+      for (const TVertice* v : polygon->Vertices)
+        if (!collectedFlag[static_cast<std::size_t>(v->WorkIndex)] && screen.Near(v) && r.Contains(screen.At(v))) {
+          any = true;
+          break;
+        }
+      if (!any) continue;
+      outline.clear();
+      for (const TVertice* v : polygon->Vertices) outline.push_back(screen.At(v));
+      if (!IsCounterClockwise(outline)) continue;
       // A corner shared by several polygons is collected once.
       for (TVertice* v : polygon->Vertices) {
         char& flag = collectedFlag[static_cast<std::size_t>(v->WorkIndex)];
-        if (!flag && r.Contains(screen.At(v))) {
+        if (!flag && screen.Near(v) && r.Contains(screen.At(v))) {
           flag = 1;
           collected.push_back(v);
         }
