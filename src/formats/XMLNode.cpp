@@ -1,0 +1,194 @@
+#include "formats/XMLNode.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "geometry/Errors.h"
+
+namespace brixa {
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+constexpr std::size_t kLinearKeyLimit = 10;
+
+}  // namespace
+
+std::string XMLLowerCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = LowerAscii(c);
+  return result;
+}
+
+bool XMLSameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// --- TStringDictionary -------------------------------------------------------
+
+int TStringDictionary::Find(std::string_view key) const {
+  if (Index) {
+    auto it = Index->find(XMLLowerCase(key));
+    return it == Index->end() ? -1 : it->second;
+  }
+  for (std::size_t i = 0; i < Keys.size(); ++i) {
+    if (XMLSameText(Keys[i], key)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int TStringDictionary::Append(std::string_view key) {
+  if (!Index && Keys.size() > kLinearKeyLimit) {
+    Index = std::make_unique<std::unordered_map<std::string, int>>();
+    Index->reserve(Keys.size() * 2);
+    for (std::size_t i = 0; i < Keys.size(); ++i) Index->emplace(XMLLowerCase(Keys[i]), static_cast<int>(i));
+  }
+  if (Keys.empty()) {
+    Keys.reserve(4);
+    Values.reserve(4);
+  }
+  const int slot = static_cast<int>(Keys.size());
+  Keys.emplace_back(key);
+  Values.emplace_back();
+  if (Index) Index->emplace(XMLLowerCase(key), slot);
+  return slot;
+}
+
+void TStringDictionary::SetValue(std::string_view key, std::string_view value) {
+  SetValue(key, std::string(value));
+}
+
+void TStringDictionary::SetValue(std::string_view key, std::string&& value) {
+  LastIndex = -1;
+  LastKey.clear();
+  int slot = Find(key);
+  if (slot < 0) slot = Append(key);
+  Values[static_cast<std::size_t>(slot)] = std::move(value);
+}
+
+bool TStringDictionary::HasKey(std::string_view key) const {
+  LastKey.assign(key);
+  LastIndex = Find(key);
+  return LastIndex >= 0;
+}
+
+const std::string& TStringDictionary::GetValue(std::string_view key) const {
+  // The cached slot is used only when it still holds this key; a cached miss
+  // or an outdated slot falls back to a real search.
+  const bool cached = LastIndex >= 0 && static_cast<std::size_t>(LastIndex) < Keys.size() && LastKey == key &&
+                      XMLSameText(Keys[static_cast<std::size_t>(LastIndex)], key);
+  if (!cached) {
+    LastKey.assign(key);
+    LastIndex = Find(key);
+    if (LastIndex < 0) throw EBrixaError("Key \"" + std::string(key) + "\" not found.");
+  }
+  return Values[static_cast<std::size_t>(LastIndex)];
+}
+
+const std::string& TStringDictionary::Key(int index) const {
+  static const std::string empty;
+  return (index >= 0 && index < Count()) ? Keys[static_cast<std::size_t>(index)] : empty;
+}
+
+const std::string& TStringDictionary::Value(int index) const {
+  static const std::string empty;
+  return (index >= 0 && index < Count()) ? Values[static_cast<std::size_t>(index)] : empty;
+}
+
+// --- TXMLNode ----------------------------------------------------------------
+
+TXMLNode::~TXMLNode() {
+  // Move every descendant into one flat list before freeing, so that freeing a
+  // deep chain never recurses.
+  std::vector<std::unique_ptr<TXMLNode>> pending = std::move(ChildNodes);
+  while (!pending.empty()) {
+    std::unique_ptr<TXMLNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : node->ChildNodes) pending.push_back(std::move(child));
+    node->ChildNodes.clear();
+  }
+}
+
+TXMLNode* TXMLNode::Children(int index) const {
+  if (index < 0 || index >= ChildCount()) return nullptr;
+  return ChildNodes[static_cast<std::size_t>(index)].get();
+}
+
+TXMLNode* TXMLNode::AddChild(std::unique_ptr<TXMLNode> node) {
+  ChildNodes.push_back(std::move(node));
+  return ChildNodes.back().get();
+}
+
+bool TXMLNode::HasProperty(std::string_view name) const { return Attributes && Attributes->HasKey(name); }
+
+const std::string& TXMLNode::GetProperty(std::string_view name) const {
+  if (!Attributes || !Attributes->HasKey(name)) {
+    throw EBrixaError("Property \"" + std::string(name) + "\" not found for node \"" + Name + "\".");
+  }
+  return Attributes->GetValue(name);
+}
+
+void TXMLNode::SetProperty(std::string_view name, std::string_view value) { SetProperty(name, std::string(value)); }
+
+void TXMLNode::SetProperty(std::string_view name, std::string&& value) {
+  if (!Attributes) Attributes = std::make_unique<TStringDictionary>();
+  Attributes->SetValue(name, std::move(value));
+}
+
+bool TXMLNode::GetPropertyAsBoolean(std::string_view name) const { return XMLTextToBoolean(GetProperty(name)); }
+
+int TXMLNode::GetPropertyAsInteger(std::string_view name) const { return XMLTextToInteger(GetProperty(name)); }
+
+float TXMLNode::GetPropertyAsFloat(std::string_view name) const { return XMLTextToFloat(GetProperty(name)); }
+
+// --- conversions -------------------------------------------------------------
+
+bool XMLTextToBoolean(std::string_view text) {
+  return XMLSameText(text, "true") || text == "1" || XMLSameText(text, "yes");
+}
+
+int XMLTextToInteger(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  int value = 0;
+  if (!digits.empty() && digits.front() != '+') {
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc() && end == digits.data() + digits.size()) return value;
+  }
+  throw EBrixaError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+float XMLTextToFloat(std::string_view text) {
+  if (XMLSameText(text, "nan") || XMLSameText(text, "inf") || XMLSameText(text, "-inf")) return 0.0f;
+  std::string_view number = text;
+  if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+  // Only a plain decimal number: from_chars would also take "infinity" or "nan(...)".
+  bool plain = !number.empty();
+  for (char c : number) {
+    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) plain = false;
+  }
+  if (plain) {
+    const char* first = number.data();
+    const char* last = first + number.size();
+    float value = 0.0f;
+    auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (end == last) {
+      if (error == std::errc()) return value;
+      if (error == std::errc::result_out_of_range) {
+        // Underflow reads as the nearest float (zero or a denormal); overflow is not a float.
+        double wide = 0.0;
+        auto [wideEnd, wideError] = std::from_chars(first, last, wide, std::chars_format::general);
+        if (wideEnd == last && wideError == std::errc() && std::fabs(wide) < 1.0) return static_cast<float>(wide);
+      }
+    }
+  }
+  throw EBrixaError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+}  // namespace brixa

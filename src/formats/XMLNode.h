@@ -1,0 +1,100 @@
+#pragma once
+// One element of a parsed XML document and the ordered, case-insensitive
+// attribute dictionary it owns. Names handed to the look-ups may use any case;
+// the reader stores element and attribute names lower-cased.
+//
+// Text is UTF-8 (see XMLReader.h for how older Windows-1252 files are read).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace brixa {
+
+// Ordered string-to-string map. Keys match ignoring ASCII case. Up to ten keys
+// are searched linearly; above that an index of lower-cased keys is kept. The
+// most recent look-up is cached so that HasKey followed by GetValue searches
+// once; the cache is dropped on every change and re-checked before use, so a
+// failed or stale entry is never trusted.
+class TStringDictionary {
+ public:
+  void SetValue(std::string_view key, std::string_view value);
+  void SetValue(std::string_view key, std::string&& value);
+  void SetValue(std::string_view key, const char* value) { SetValue(key, std::string_view(value)); }
+  void SetValue(std::string_view key, const std::string& value) { SetValue(key, std::string_view(value)); }
+  bool HasKey(std::string_view key) const;
+  // Raises "Key "<key>" not found." when absent.
+  const std::string& GetValue(std::string_view key) const;
+
+  int Count() const { return static_cast<int>(Keys.size()); }
+  // Insertion order; empty strings for an index out of range.
+  const std::string& Key(int index) const;
+  const std::string& Value(int index) const;
+
+ private:
+  int Find(std::string_view key) const;
+  int Append(std::string_view key);
+
+  std::vector<std::string> Keys;
+  std::vector<std::string> Values;
+  std::unique_ptr<std::unordered_map<std::string, int>> Index;  // lower-cased key -> slot, above ten keys
+  mutable std::string LastKey;
+  mutable int LastIndex = -1;
+};
+
+class TXMLNode {
+ public:
+  TXMLNode() = default;
+  explicit TXMLNode(std::string name, std::int64_t position = 0) : Name(std::move(name)), Position(position) {}
+  // Frees the subtree without recursion, so any depth is safe.
+  ~TXMLNode();
+  TXMLNode(const TXMLNode&) = delete;
+  TXMLNode& operator=(const TXMLNode&) = delete;
+
+  std::string Name;         // lower-cased by the reader
+  std::string Text;         // character data directly inside, entity-decoded, joined in document order
+  std::int64_t Position = 0;  // input position (bytes, from 1) at which the start tag was recognised
+
+  int ChildCount() const { return static_cast<int>(ChildNodes.size()); }
+  // nullptr for an index out of range.
+  TXMLNode* Children(int index) const;
+  // Takes ownership; returns the added node.
+  TXMLNode* AddChild(std::unique_ptr<TXMLNode> node);
+
+  bool HasProperty(std::string_view name) const;
+  // Raises "Property "<name>" not found for node "<node name>"." when absent.
+  const std::string& GetProperty(std::string_view name) const;
+  void SetProperty(std::string_view name, std::string_view value);
+  void SetProperty(std::string_view name, std::string&& value);
+  void SetProperty(std::string_view name, const char* value) { SetProperty(name, std::string_view(value)); }
+  void SetProperty(std::string_view name, const std::string& value) { SetProperty(name, std::string_view(value)); }
+  // "true", "1", "yes" in any case are true; everything else is false.
+  bool GetPropertyAsBoolean(std::string_view name) const;
+  // Raises "'<text>' is not a valid integer value" for non-integers.
+  int GetPropertyAsInteger(std::string_view name) const;
+  // "nan", "inf", "-inf" (any case) read as 0; raises
+  // "'<text>' is not a valid floating point value" for other non-numbers.
+  float GetPropertyAsFloat(std::string_view name) const;
+
+  // The attributes in document order (nullptr when the node has none).
+  const TStringDictionary* Properties() const { return Attributes.get(); }
+
+ private:
+  std::vector<std::unique_ptr<TXMLNode>> ChildNodes;
+  std::unique_ptr<TStringDictionary> Attributes;
+};
+
+// The conversions behind the typed getters, usable on any text.
+bool XMLTextToBoolean(std::string_view text);
+int XMLTextToInteger(std::string_view text);
+float XMLTextToFloat(std::string_view text);
+
+// ASCII lower-casing and case-insensitive comparison used for names.
+std::string XMLLowerCase(std::string_view text);
+bool XMLSameText(std::string_view a, std::string_view b);
+
+}  // namespace brixa
