@@ -172,12 +172,7 @@ void TEdgeSelector::ClearSelection() {
 void TEdgeSelector::InvertSelection() {
   for (TBasePrimitive* p : Objects) {
     if (!Pickable(p)) continue;
-    std::vector<TEdge*> inverted;
-    for (TEdge* e : p->Edges)
-      if (!p->SelectedEdges.Contains(e)) inverted.push_back(e);
-    p->SelectedEdges.Clear();
-    for (TEdge* e : inverted) p->SelectedEdges.AddNew(e);
-    ResetSteps(p->EdgeSelectionSteps, p->SelectedEdges.Count());
+    InvertSelected(p->Edges, p->SelectedEdges, p->EdgeSelectionSteps);
   }
 }
 

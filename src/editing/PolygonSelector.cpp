@@ -194,12 +194,7 @@ void TPolygonSelector::ClearSelection() {
 void TPolygonSelector::InvertSelection() {
   for (TBasePrimitive* p : Objects) {
     if (!Pickable(p)) continue;
-    std::vector<TPolygon*> inverted;
-    for (TPolygon* polygon : p->Polygons)
-      if (!p->SelectedPolygons.Contains(polygon)) inverted.push_back(polygon);
-    p->SelectedPolygons.Clear();
-    for (TPolygon* polygon : inverted) p->SelectedPolygons.AddNew(polygon);
-    ResetSteps(p->PolygonSelectionSteps, p->SelectedPolygons.Count());
+    InvertSelected(p->Polygons, p->SelectedPolygons, p->PolygonSelectionSteps);
   }
 }
 

@@ -144,6 +144,16 @@ class TSelector {
   // The stack becomes the single step count (empty for a count of 0 when
   // emptyOnZero is set, as after clearing).
   static void ResetSteps(TIntegerList& steps, int count, bool emptyOnZero = false);
+  // The selection becomes every element of all that was not selected; one step of the new count.
+  template <class T>
+  static void InvertSelected(const TBrixaObjectList<T>& all, TBrixaObjectList<T>& selected, TIntegerList& steps) {
+    std::vector<T*> inverted;
+    for (T* item : all)
+      if (!selected.Contains(item)) inverted.push_back(item);
+    selected.Clear();
+    for (T* item : inverted) selected.AddNew(item);
+    ResetSteps(steps, selected.Count());
+  }
   static void CountAdded(TIntegerList& steps);
   static void CountRemoved(TIntegerList& steps);
 

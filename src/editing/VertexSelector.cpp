@@ -256,12 +256,7 @@ void TVertexSelector::ClearSelection() {
 void TVertexSelector::InvertSelection() {
   for (TBasePrimitive* p : Objects) {
     if (!Pickable(p)) continue;
-    std::vector<TVertice*> inverted;
-    for (TVertice* v : p->Vertices)
-      if (!p->SelectedVertices.Contains(v)) inverted.push_back(v);
-    p->SelectedVertices.Clear();
-    for (TVertice* v : inverted) p->SelectedVertices.AddNew(v);
-    ResetSteps(p->VertexSelectionSteps, p->SelectedVertices.Count());
+    InvertSelected(p->Vertices, p->SelectedVertices, p->VertexSelectionSteps);
   }
 }
 
