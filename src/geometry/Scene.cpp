@@ -38,8 +38,7 @@ TScene::TScene()
   EdgeSelector = std::make_unique<TEdgeSelector>(SelectedPrimitives);
   VertexSelector = std::make_unique<TVertexSelector>(SelectedPrimitives, SelectedVerticesAll);
   UVSelector = std::make_unique<TUVSelector>(SelectedPrimitives);
-  // The material list is owned here; the scene-aware material manager comes with materials.
-  Materials = std::make_unique<TMaterialList>(true);
+  Materials = std::make_unique<TMaterialManager>(Primitives);
   ToolFactory = std::make_unique<TToolFactory>(Primitives, *SelectedSkeletons, *Skeletons, SelectedPrimitives);
   UndoRedoManager = std::make_unique<TUndoRedoManagerEx>();
   ToolExecuter = std::make_unique<TToolExecuter>(*UndoRedoManager, *ToolFactory);

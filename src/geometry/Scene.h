@@ -17,7 +17,7 @@
 namespace brixa {
 
 class TGizmo;
-class TMaterialList;
+class TMaterialManager;
 class TSkeletonList;
 class TPathControlPointList;
 class TPrimitiveSelector;
@@ -63,7 +63,8 @@ class TScene {
   std::unique_ptr<TEdgeSelector> EdgeSelector;
   std::unique_ptr<TVertexSelector> VertexSelector;
   std::unique_ptr<TUVSelector> UVSelector;
-  std::unique_ptr<TMaterialList> Materials;
+  // The scene's material list, which knows the scene's objects.
+  std::unique_ptr<TMaterialManager> Materials;
   std::unique_ptr<TToolFactory> ToolFactory;
   std::unique_ptr<TUndoRedoManagerEx> UndoRedoManager;
   std::unique_ptr<TToolExecuter> ToolExecuter;
