@@ -126,13 +126,13 @@ std::vector<std::uint8_t> TTextureWriter::SaveBMP(const TTextureData& data) {
 std::vector<std::uint8_t> TTextureWriter::SaveTGA(const TTextureData& data) {
   CheckWritable(data);
   if (data.Width > 0xFFFF || data.Height > 0xFFFF) throw EBrixaError("Image too large for TGA.");
-  std::vector<std::uint8_t> out(18, 0);
+  std::vector<std::uint8_t> out(18 + data.ByteSize(), 0);
   out[2] = 2;
   out[12] = std::uint8_t(data.Width), out[13] = std::uint8_t(data.Width >> 8);
   out[14] = std::uint8_t(data.Height), out[15] = std::uint8_t(data.Height >> 8);
   out[16] = std::uint8_t(data.BitsPerPixel);
   out[17] = 0x20;  // rows from the top
-  out.insert(out.end(), data.Data.begin(), data.Data.begin() + std::ptrdiff_t(data.ByteSize()));
+  std::memcpy(out.data() + 18, data.Data.data(), data.ByteSize());
   return out;
 }
 
