@@ -37,39 +37,44 @@ int TStringDictionary::Find(std::string_view key) const {
     auto it = Index->find(XMLLowerCase(key));
     return it == Index->end() ? -1 : it->second;
   }
-  for (std::size_t i = 0; i < Keys.size(); ++i) {
-    if (XMLSameText(Keys[i], key)) return static_cast<int>(i);
+  for (std::size_t i = 0; i < Entries.size(); ++i) {
+    if (XMLSameText(Entries[i].Key, key)) return static_cast<int>(i);
   }
   return -1;
 }
 
-int TStringDictionary::Append(std::string_view key) {
-  if (!Index && Keys.size() > kLinearKeyLimit) {
+int TStringDictionary::Append(std::string_view key, bool lowerCase) {
+  if (!Index && Entries.size() > kLinearKeyLimit) {
     Index = std::make_unique<std::unordered_map<std::string, int>>();
-    Index->reserve(Keys.size() * 2);
-    for (std::size_t i = 0; i < Keys.size(); ++i) Index->emplace(XMLLowerCase(Keys[i]), static_cast<int>(i));
+    Index->reserve(Entries.size() * 2);
+    for (std::size_t i = 0; i < Entries.size(); ++i) Index->emplace(XMLLowerCase(Entries[i].Key), static_cast<int>(i));
   }
-  if (Keys.empty()) {
-    Keys.reserve(4);
-    Values.reserve(4);
+  if (Entries.empty()) Entries.reserve(4);
+  const int slot = static_cast<int>(Entries.size());
+  Entries.push_back(TEntry{std::string(key), std::string()});
+  if (lowerCase) {
+    for (char& c : Entries.back().Key) c = LowerAscii(c);
   }
-  const int slot = static_cast<int>(Keys.size());
-  Keys.emplace_back(key);
-  Values.emplace_back();
   if (Index) Index->emplace(XMLLowerCase(key), slot);
   return slot;
 }
 
-void TStringDictionary::SetValue(std::string_view key, std::string_view value) {
-  SetValue(key, std::string(value));
-}
+void TStringDictionary::SetValue(std::string_view key, std::string_view value) { SetValue(key, std::string(value)); }
 
 void TStringDictionary::SetValue(std::string_view key, std::string&& value) {
   LastIndex = -1;
   LastKey.clear();
   int slot = Find(key);
-  if (slot < 0) slot = Append(key);
-  Values[static_cast<std::size_t>(slot)] = std::move(value);
+  if (slot < 0) slot = Append(key, false);
+  Entries[static_cast<std::size_t>(slot)].Value = std::move(value);
+}
+
+void TStringDictionary::SetValueLowerKey(std::string_view key, std::string&& value) {
+  LastIndex = -1;
+  LastKey.clear();
+  int slot = Find(key);
+  if (slot < 0) slot = Append(key, true);
+  Entries[static_cast<std::size_t>(slot)].Value = std::move(value);
 }
 
 bool TStringDictionary::HasKey(std::string_view key) const {
@@ -81,37 +86,44 @@ bool TStringDictionary::HasKey(std::string_view key) const {
 const std::string& TStringDictionary::GetValue(std::string_view key) const {
   // The cached slot is used only when it still holds this key; a cached miss
   // or an outdated slot falls back to a real search.
-  const bool cached = LastIndex >= 0 && static_cast<std::size_t>(LastIndex) < Keys.size() && LastKey == key &&
-                      XMLSameText(Keys[static_cast<std::size_t>(LastIndex)], key);
+  const bool cached = LastIndex >= 0 && static_cast<std::size_t>(LastIndex) < Entries.size() && LastKey == key &&
+                      XMLSameText(Entries[static_cast<std::size_t>(LastIndex)].Key, key);
   if (!cached) {
     LastKey.assign(key);
     LastIndex = Find(key);
     if (LastIndex < 0) throw EBrixaError("Key \"" + std::string(key) + "\" not found.");
   }
-  return Values[static_cast<std::size_t>(LastIndex)];
+  return Entries[static_cast<std::size_t>(LastIndex)].Value;
 }
 
 const std::string& TStringDictionary::Key(int index) const {
   static const std::string empty;
-  return (index >= 0 && index < Count()) ? Keys[static_cast<std::size_t>(index)] : empty;
+  return (index >= 0 && index < Count()) ? Entries[static_cast<std::size_t>(index)].Key : empty;
 }
 
 const std::string& TStringDictionary::Value(int index) const {
   static const std::string empty;
-  return (index >= 0 && index < Count()) ? Values[static_cast<std::size_t>(index)] : empty;
+  return (index >= 0 && index < Count()) ? Entries[static_cast<std::size_t>(index)].Value : empty;
 }
 
 // --- TXMLNode ----------------------------------------------------------------
 
 TXMLNode::~TXMLNode() {
-  // Move every descendant into one flat list before freeing, so that freeing a
-  // deep chain never recurses.
-  std::vector<std::unique_ptr<TXMLNode>> pending = std::move(ChildNodes);
-  while (!pending.empty()) {
-    std::unique_ptr<TXMLNode> node = std::move(pending.back());
-    pending.pop_back();
-    for (auto& child : node->ChildNodes) pending.push_back(std::move(child));
-    node->ChildNodes.clear();
+  // Inner nodes are detached into one flat list before they are freed, so
+  // that freeing a deep chain never recurses; leaves are freed directly.
+  if (ChildNodes.empty()) return;
+  std::vector<std::unique_ptr<TXMLNode>> inner;
+  auto detach = [&inner](std::vector<std::unique_ptr<TXMLNode>>& children) {
+    for (auto& child : children) {
+      if (!child->ChildNodes.empty()) inner.push_back(std::move(child));
+    }
+    children.clear();
+  };
+  detach(ChildNodes);
+  while (!inner.empty()) {
+    std::unique_ptr<TXMLNode> node = std::move(inner.back());
+    inner.pop_back();
+    detach(node->ChildNodes);
   }
 }
 
@@ -125,21 +137,18 @@ TXMLNode* TXMLNode::AddChild(std::unique_ptr<TXMLNode> node) {
   return ChildNodes.back().get();
 }
 
-bool TXMLNode::HasProperty(std::string_view name) const { return Attributes && Attributes->HasKey(name); }
+bool TXMLNode::HasProperty(std::string_view name) const { return Attributes.Count() > 0 && Attributes.HasKey(name); }
 
 const std::string& TXMLNode::GetProperty(std::string_view name) const {
-  if (!Attributes || !Attributes->HasKey(name)) {
+  if (Attributes.Count() == 0 || !Attributes.HasKey(name)) {
     throw EBrixaError("Property \"" + std::string(name) + "\" not found for node \"" + Name + "\".");
   }
-  return Attributes->GetValue(name);
+  return Attributes.GetValue(name);
 }
 
 void TXMLNode::SetProperty(std::string_view name, std::string_view value) { SetProperty(name, std::string(value)); }
 
-void TXMLNode::SetProperty(std::string_view name, std::string&& value) {
-  if (!Attributes) Attributes = std::make_unique<TStringDictionary>();
-  Attributes->SetValue(name, std::move(value));
-}
+void TXMLNode::SetProperty(std::string_view name, std::string&& value) { Attributes.SetValue(name, std::move(value)); }
 
 bool TXMLNode::GetPropertyAsBoolean(std::string_view name) const { return XMLTextToBoolean(GetProperty(name)); }
 

@@ -24,23 +24,28 @@ class TStringDictionary {
  public:
   void SetValue(std::string_view key, std::string_view value);
   void SetValue(std::string_view key, std::string&& value);
+  // As SetValue, storing a newly added key lower-cased (used by the reader).
+  void SetValueLowerKey(std::string_view key, std::string&& value);
   void SetValue(std::string_view key, const char* value) { SetValue(key, std::string_view(value)); }
   void SetValue(std::string_view key, const std::string& value) { SetValue(key, std::string_view(value)); }
   bool HasKey(std::string_view key) const;
   // Raises "Key "<key>" not found." when absent.
   const std::string& GetValue(std::string_view key) const;
 
-  int Count() const { return static_cast<int>(Keys.size()); }
+  int Count() const { return static_cast<int>(Entries.size()); }
   // Insertion order; empty strings for an index out of range.
   const std::string& Key(int index) const;
   const std::string& Value(int index) const;
 
  private:
   int Find(std::string_view key) const;
-  int Append(std::string_view key);
+  int Append(std::string_view key, bool lowerCase);
 
-  std::vector<std::string> Keys;
-  std::vector<std::string> Values;
+  struct TEntry {
+    std::string Key;
+    std::string Value;
+  };
+  std::vector<TEntry> Entries;
   std::unique_ptr<std::unordered_map<std::string, int>> Index;  // lower-cased key -> slot, above ten keys
   mutable std::string LastKey;
   mutable int LastIndex = -1;
@@ -55,8 +60,8 @@ class TXMLNode {
   TXMLNode(const TXMLNode&) = delete;
   TXMLNode& operator=(const TXMLNode&) = delete;
 
-  std::string Name;         // lower-cased by the reader
-  std::string Text;         // character data directly inside, entity-decoded, joined in document order
+  std::string Name;           // lower-cased by the reader
+  std::string Text;           // character data directly inside, entity-decoded, joined in document order
   std::int64_t Position = 0;  // input position (bytes, from 1) at which the start tag was recognised
 
   int ChildCount() const { return static_cast<int>(ChildNodes.size()); }
@@ -70,6 +75,10 @@ class TXMLNode {
   const std::string& GetProperty(std::string_view name) const;
   void SetProperty(std::string_view name, std::string_view value);
   void SetProperty(std::string_view name, std::string&& value);
+  // As SetProperty, storing a new attribute name lower-cased (used by the reader).
+  void SetPropertyLowerName(std::string_view name, std::string&& value) {
+    Attributes.SetValueLowerKey(name, std::move(value));
+  }
   void SetProperty(std::string_view name, const char* value) { SetProperty(name, std::string_view(value)); }
   void SetProperty(std::string_view name, const std::string& value) { SetProperty(name, std::string_view(value)); }
   // "true", "1", "yes" in any case are true; everything else is false.
@@ -81,11 +90,11 @@ class TXMLNode {
   float GetPropertyAsFloat(std::string_view name) const;
 
   // The attributes in document order (nullptr when the node has none).
-  const TStringDictionary* Properties() const { return Attributes.get(); }
+  const TStringDictionary* Properties() const { return Attributes.Count() > 0 ? &Attributes : nullptr; }
 
  private:
   std::vector<std::unique_ptr<TXMLNode>> ChildNodes;
-  std::unique_ptr<TStringDictionary> Attributes;
+  TStringDictionary Attributes;
 };
 
 // The conversions behind the typed getters, usable on any text.

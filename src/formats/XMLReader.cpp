@@ -17,10 +17,10 @@ namespace {
 
 // Unicode code points of Windows-1252 bytes 0x80..0x9F; the five unassigned
 // bytes keep their C1 control code, as Windows converts them.
-constexpr char32_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char32_t kWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void AppendCodePoint(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -58,7 +58,8 @@ std::size_t UTF8SequenceLength(const unsigned char* p, std::size_t n) {
     if ((p[k] & 0xC0) != 0x80) return 0;
     cp = (cp << 6) | (p[k] & 0x3F);
   }
-  if ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
+  if ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+      (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
     return 0;
   }
   return length;
@@ -67,8 +68,7 @@ std::size_t UTF8SequenceLength(const unsigned char* p, std::size_t n) {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
 }
 
 }  // namespace
@@ -210,8 +210,8 @@ enum TTokenKind {
 struct TToken {
   int Kind = kEndOfInput;
   std::string_view Text;
-  std::size_t Index = 0;       // index of the character that completed the token
-  std::int64_t Position = 0;   // Index + 1
+  std::size_t Index = 0;      // index of the character that completed the token
+  std::int64_t Position = 0;  // Index + 1
 };
 
 struct TLineColumn {
@@ -482,6 +482,12 @@ TToken TXMLScanner::NextToken() {
 
 // --- parser ------------------------------------------------------------------
 
+void LowerInPlace(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+}
+
 std::string Where(const TLineColumn& at) {
   return "(" + std::to_string(at.Line) + ", " + std::to_string(at.Column) + ")";
 }
@@ -492,7 +498,7 @@ std::unique_ptr<TXMLNode> ParseDocument(std::string_view input, const std::strin
   std::unique_ptr<TXMLNode> root;
   std::vector<TXMLNode*> open;
   open.reserve(32);
-  std::string attributeName;
+  std::string_view attributeName;
   int tokenCounter = 0;
   const auto total = static_cast<std::int64_t>(input.size());
 
@@ -514,7 +520,8 @@ std::unique_ptr<TXMLNode> ParseDocument(std::string_view input, const std::strin
           throw EBrixaError(message + " (line " + std::to_string(at.Line) + ", column " + std::to_string(at.Column) +
                             ").");
         }
-        auto node = std::make_unique<TXMLNode>(XMLLowerCase(token.Text), token.Position);
+        auto node = std::make_unique<TXMLNode>(std::string(token.Text), token.Position);
+        LowerInPlace(node->Name);
         TXMLNode* added = node.get();
         if (!open.empty()) {
           open.back()->AddChild(std::move(node));
@@ -527,19 +534,19 @@ std::unique_ptr<TXMLNode> ParseDocument(std::string_view input, const std::strin
         break;
       }
       case kAttributeName:
-        attributeName = XMLLowerCase(token.Text);
+        attributeName = token.Text;
         break;
       case kAttributeValue:
         if (token.Text.find('&') == std::string_view::npos) {
-          open.back()->SetProperty(attributeName, token.Text);
+          open.back()->SetPropertyLowerName(attributeName, std::string(token.Text));
         } else {
-          open.back()->SetProperty(attributeName, DecodeXMLEntities(token.Text));
+          open.back()->SetPropertyLowerName(attributeName, DecodeXMLEntities(token.Text));
         }
         break;
       case kText:
         if (open.empty()) {
-          throw EBrixaError("Unexpected text encountered outside root node " + Where(scanner.LineColumnAt(token.Index)) +
-                            ".");
+          throw EBrixaError("Unexpected text encountered outside root node " +
+                            Where(scanner.LineColumnAt(token.Index)) + ".");
         }
         if (token.Text.find('&') == std::string_view::npos) {
           open.back()->Text.append(token.Text);

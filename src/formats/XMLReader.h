@@ -18,8 +18,8 @@
 // files) and the line. Parsing is iterative, so no input can exhaust the stack.
 
 #include <cstdint>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <memory>

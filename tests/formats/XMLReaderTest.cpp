@@ -48,23 +48,23 @@ TEST_P(XMLReaderAccepts, BuildsTheExpectedRoot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, XMLReaderAccepts,
-    testing::Values(
-        TAcceptCase{"EmptyWithBlank", "<a />", "a", "", 0, "", ""},
-        TAcceptCase{"EmptyAfterAttribute", "<a b=\"1\"/>", "a", "", 0, "b", "1"},
-        TAcceptCase{"BlankBeforeClose", "<a >x</a>", "a", "x", 0, "", ""},
-        TAcceptCase{"NamesLowerCased", "<A B=\"1\"></a>", "a", "", 0, "b", "1"},
-        TAcceptCase{"TextJoinedAroundChild", "<a>x<b />y</a>", "a", "xy", 1, "", ""},
-        TAcceptCase{"BlankOnlyTextDropped", "<a>\r\n  <b />\r\n  <c></c>\r\n</a>", "a", "", 2, "", ""},
-        TAcceptCase{"TextKeepsItsBlanks", "<a> x y </a>", "a", " x y ", 0, "", ""},
-        TAcceptCase{"Entities", "<a v=\"&lt;&#65;&x;&\" />", "a", "", 0, "v", "<A&x;&"},
-        TAcceptCase{"EntitiesInText", "<a>&quot;&apos;&gt;&amp;amp;</a>", "a", "\"'>&amp;", 0, "", ""},
-        TAcceptCase{"ValueHoldsMarkup", "<a v=\"<b>\r\n</b>\" />", "a", "", 0, "v", "<b>\r\n</b>"},
-        TAcceptCase{"EmptyValue", "<a v=\"\" />", "a", "", 0, "v", ""},
-        TAcceptCase{"RepeatedAttributeReplaces", "<a v=\"1\" V=\"2\" />", "a", "", 0, "v", "2"},
-        TAcceptCase{"BlanksAroundEquals", "<a v\t=\r\n \"1\"w=\"2\"></a>", "a", "", 0, "w", "2"},
-        TAcceptCase{"Comments", "<!-- <x> --><a><!-- a - b -- c --->--><b /></a><!---->", "a", "", 1, "", ""},
-        TAcceptCase{"SurroundingBlanksStripped", " \r\n\t<a>1</a>\r\n\x01 ", "a", "1", 0, "", ""},
-        TAcceptCase{"NameCharacters", "<a-b.c_1 x-y.z_2=\"v\" />", "a-b.c_1", "", 0, "x-y.z_2", "v"}),
+    testing::Values(TAcceptCase{"EmptyWithBlank", "<a />", "a", "", 0, "", ""},
+                    TAcceptCase{"EmptyAfterAttribute", "<a b=\"1\"/>", "a", "", 0, "b", "1"},
+                    TAcceptCase{"BlankBeforeClose", "<a >x</a>", "a", "x", 0, "", ""},
+                    TAcceptCase{"NamesLowerCased", "<A B=\"1\"></a>", "a", "", 0, "b", "1"},
+                    TAcceptCase{"TextJoinedAroundChild", "<a>x<b />y</a>", "a", "xy", 1, "", ""},
+                    TAcceptCase{"BlankOnlyTextDropped", "<a>\r\n  <b />\r\n  <c></c>\r\n</a>", "a", "", 2, "", ""},
+                    TAcceptCase{"TextKeepsItsBlanks", "<a> x y </a>", "a", " x y ", 0, "", ""},
+                    TAcceptCase{"Entities", "<a v=\"&lt;&#65;&x;&\" />", "a", "", 0, "v", "<A&x;&"},
+                    TAcceptCase{"EntitiesInText", "<a>&quot;&apos;&gt;&amp;amp;</a>", "a", "\"'>&amp;", 0, "", ""},
+                    TAcceptCase{"ValueHoldsMarkup", "<a v=\"<b>\r\n</b>\" />", "a", "", 0, "v", "<b>\r\n</b>"},
+                    TAcceptCase{"EmptyValue", "<a v=\"\" />", "a", "", 0, "v", ""},
+                    TAcceptCase{"RepeatedAttributeReplaces", "<a v=\"1\" V=\"2\" />", "a", "", 0, "v", "2"},
+                    TAcceptCase{"BlanksAroundEquals", "<a v\t=\r\n \"1\"w=\"2\"></a>", "a", "", 0, "w", "2"},
+                    TAcceptCase{"Comments", "<!-- <x> --><a><!-- a - b -- c --->--><b /></a><!---->", "a", "", 1, "",
+                                ""},
+                    TAcceptCase{"SurroundingBlanksStripped", " \r\n\t<a>1</a>\r\n\x01 ", "a", "1", 0, "", ""},
+                    TAcceptCase{"NameCharacters", "<a-b.c_1 x-y.z_2=\"v\" />", "a-b.c_1", "", 0, "x-y.z_2", "v"}),
     [](const testing::TestParamInfo<TAcceptCase>& param) { return std::string(param.param.Label); });
 
 struct TRejectCase {
@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRejectCase{"CData", "<a><![CDATA[x]]></a>", "Unexpected character '[' in input (...<a><![), position (1, 6)."},
         TRejectCase{"Namespace", "<a x:y=\"1\" />", "Unexpected character ':' in input (...<a x:), position (1, 5)."},
         TRejectCase{"UnquotedValue", "<a b=1 />", "Unexpected character '1' in input (...<a b=1), position (1, 6)."},
-        TRejectCase{"BlankInEndTag", "<a></a ></a>", "Unexpected character ' ' in input (...<a></a ), position (1, 7)."},
+        TRejectCase{"BlankInEndTag", "<a></a ></a>",
+                    "Unexpected character ' ' in input (...<a></a ), position (1, 7)."},
         TRejectCase{"TenCharactersOfContext", "<abcdefghijklmnop?",
                     "Unexpected character '?' in input (...hijklmnop?), position (1, 18)."},
         TRejectCase{"NonAsciiName", "<a\xc3\xa9 />",
@@ -108,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRejectCase{"OpenValue", "<a b=\"1>", "Unexpected end of input (1, 8)."},
         TRejectCase{"OpenComment", "<a><!-- x ->", "Unexpected end of input (1, 12)."},
         TRejectCase{"OpenTag", "<a b=\"1\" /", "Unexpected end of input (1, 10)."},
-        TRejectCase{"Empty", "", "No rootnode found."},
-        TRejectCase{"OnlyBlanks", " \r\n\t ", "No rootnode found."},
+        TRejectCase{"Empty", "", "No rootnode found."}, TRejectCase{"OnlyBlanks", " \r\n\t ", "No rootnode found."},
         TRejectCase{"OnlyComment", "<!-- x -->", "No rootnode found."}),
     [](const testing::TestParamInfo<TRejectCase>& param) { return std::string(param.param.Label); });
 
@@ -165,9 +165,11 @@ TEST(XMLReader, DecodesUTF8AndFallsBackToWindows1252) {
       {"<a>Gr\xc3\xbc\xc3\x9f \xe2\x82\xac</a>", "Gr\xc3\xbc\xc3\x9f \xe2\x82\xac"},  // UTF-8 kept
       {"\xEF\xBB\xBF<a>x</a>", "x"},                                                  // byte-order mark dropped
       {"<a>Caf\xe9 \x80 \x81</a>", "Caf\xc3\xa9 \xe2\x82\xac \xc2\x81"},              // Windows-1252 bytes
-      {"<a>\xc3\xa9\xe9</a>", "\xc3\x83\xc2\xa9\xc3\xa9"},  // one stray byte: the whole input is Windows-1252
+      {"<a>\xc3\xa9\xe9</a>", "\xc3\x83\xc2\xa9\xc3\xa9"},      // one stray byte: the whole input is Windows-1252
       {"<a>\xed\xa0\x80</a>", "\xc3\xad\xc2\xa0\xe2\x82\xac"},  // encoded surrogate is not UTF-8
-      {"<a>&#233;&#128;&#321;&#0;</a>", std::string("\xc3\xa9\xe2\x82\xac" "A") + '\0'},
+      {"<a>&#233;&#128;&#321;&#0;</a>", std::string("\xc3\xa9\xe2\x82\xac"
+                                                    "A") +
+                                            '\0'},
   };
   for (const TCase& c : cases) {
     TXMLStringReader reader(c.Input);
@@ -183,12 +185,16 @@ TEST(XMLReader, ReadsFilesAndNamesThemInItsOwnMessages) {
     EXPECT_EQ(material->Name, "material");
     EXPECT_EQ(material->GetProperty("NAME"), "Stein & Moos \xc3\xa9");
     EXPECT_EQ(material->GetPropertyAsInteger("id"), 3);
-    EXPECT_EQ(reader.RootNode()->Children(1)->Text, "Gr\xc3\xbc\xc3\x9f" "e");
+    EXPECT_EQ(reader.RootNode()->Children(1)->Text,
+              "Gr\xc3\xbc\xc3\x9f"
+              "e");
   }
   {
     TXMLFileReader reader(dir + "windows1252.xml");
     EXPECT_EQ(reader.RootNode()->Children(0)->GetProperty("name"), "Caf\xc3\xa9 \xe2\x82\xac");
-    EXPECT_EQ(reader.RootNode()->Children(1)->Text, "Gr\xc3\xbc\xc3\x9f" "e");
+    EXPECT_EQ(reader.RootNode()->Children(1)->Text,
+              "Gr\xc3\xbc\xc3\x9f"
+              "e");
   }
   {
     TXMLFileReader reader(dir + "mismatch.xml");
@@ -240,9 +246,13 @@ TEST(XMLReader, ReportsProgressEveryThirtyTwoTokens) {
 }
 
 TEST(XMLEntities, DecodeLeavesUnknownAndUnfinishedReferences) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"&lt;&#65;&x;&", "<A&x;&"},  {"a&amp;b", "a&b"},       {"&&lt;", "&<"},   {"&#;&#x41;&#6a;", "&#;&#x41;&#6a;"},
-      {"&AMP;", "&AMP;"},           {"&#99999999999999999999;", "\xc3\xbf"}, {"plain", "plain"}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"&lt;&#65;&x;&", "<A&x;&"},
+                                                                  {"a&amp;b", "a&b"},
+                                                                  {"&&lt;", "&<"},
+                                                                  {"&#;&#x41;&#6a;", "&#;&#x41;&#6a;"},
+                                                                  {"&AMP;", "&AMP;"},
+                                                                  {"&#99999999999999999999;", "\xc3\xbf"},
+                                                                  {"plain", "plain"}};
   for (const auto& [input, expected] : cases) EXPECT_EQ(DecodeXMLEntities(input), expected) << input;
 }
 

@@ -117,7 +117,10 @@ TEST(XMLWriter, FloatsHaveSevenSignificantDigits) {
 
 TEST(XMLWriter, OutputIsAlwaysUTF8) {
   // Valid UTF-8 passes unchanged; a stray byte is taken as Windows-1252.
-  EXPECT_EQ(EscapeXMLText("Gr\xc3\xbc\xc3\x9f" "e"), "Gr\xc3\xbc\xc3\x9f" "e");
+  EXPECT_EQ(EscapeXMLText("Gr\xc3\xbc\xc3\x9f"
+                          "e"),
+            "Gr\xc3\xbc\xc3\x9f"
+            "e");
   EXPECT_EQ(EscapeXMLText("Caf\xe9 & \x80"), "Caf\xc3\xa9 &amp; \xe2\x82\xac");
   EXPECT_EQ(EscapeXMLText("\t\x01"), "\t\x01");
   TXMLStringWriter writer;
