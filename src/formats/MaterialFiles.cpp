@@ -424,10 +424,12 @@ std::vector<std::string> WriteRecords(const TMaterialList& list, bool skipDerive
   return lines;
 }
 
-// The texture reference a layer writes: the missing path as it was read, or
-// the texture's file; empty when the layer has neither.
+// The texture reference a layer writes: the missing path as it was read while
+// the layer still shows its placeholder, else the texture's file; empty when
+// the layer has neither.
 std::string TextureValue(const TTextureLayer& layer, const std::filesystem::path& textureDirectory) {
-  if (!layer.MissingPath.empty()) return RelativeTexturePath(layer.MissingPath, textureDirectory);
+  const bool placeholder = !layer.Texture || layer.Texture->IsColorTexture;
+  if (!layer.MissingPath.empty() && placeholder) return RelativeTexturePath(layer.MissingPath, textureDirectory);
   if (layer.Texture) return RelativeTexturePath(layer.Texture->FileName, textureDirectory);
   return {};
 }

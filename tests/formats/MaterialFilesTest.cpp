@@ -329,6 +329,10 @@ TEST(TextureFallbackTest, PathsLeavingTheTextureDirectoryCreateNothingAndSaveUnc
   EXPECT_EQ(m->GetLayer(2)->MissingPath, absolute);
   EXPECT_EQ(TMaterialRecords::Write091(list, textures, false)[0],
             "0;Evil;c;0;3;0,../../escape/deep/x.bmp,1;0,..\\win\\z.tga,1;0," + absolute + ",1;");
+  // Once the layer shows a real image again, that image is written.
+  dir.Image("textures/found.bmp");
+  list[0]->GetLayer(0)->Texture = list.Textures.AddFile(textures / "found.bmp");
+  EXPECT_EQ(TMaterialRecords::Write091(list, textures, false)[0].substr(0, 30), "0;Evil;c;0;3;0,found.bmp,1;0,.");
 }
 
 // --- material list files --------------------------------------------------------------
@@ -419,6 +423,20 @@ TEST(BMLFileTest, FailuresArePrefixedAndNameTheFile) {
   }
   const std::string missing = ErrorOf([&] { TBMLReader::Load(scratch.Path / "none.bml", list, scratch.Path); });
   EXPECT_EQ(missing.rfind("TScene.LoadBML091: \"" + (scratch.Path / "none.bml").string() + "\": ", 0), 0u) << missing;
+}
+
+TEST(BMLFileTest, EveryTruncationOfAFileLoadsOrFailsCleanly) {
+  const std::string text = ReadText(MaterialFixture("sample.bml"));
+  TScratchDir dir;
+  for (std::size_t n = 0; n <= text.size(); ++n) {
+    TMaterialList list;
+    try {
+      TBMLReader::LoadFromString(text.substr(0, n), list, dir.Path, "cut.bml");
+    } catch (const EBrixaError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("TScene.LoadBML091: ", 0), 0u) << e.what();
+    }
+  }
+  EXPECT_TRUE(Tree(dir.Path).empty());
 }
 
 TEST(BMLFileTest, DefaultMaterialListAndCandidates) {
