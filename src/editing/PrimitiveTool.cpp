@@ -9,11 +9,20 @@ namespace brixa {
 
 TPrimitiveTool::~TPrimitiveTool() = default;
 
+namespace {
+// The history keeps its copies compact; live objects are rebuilt from them on undo and redo.
+std::unique_ptr<TBasePrimitive> CompactCopy(const TBasePrimitive& p) {
+  auto copy = p.Snapshot();
+  copy->Compact();
+  return copy;
+}
+}  // namespace
+
 void TPrimitiveTool::TakeSnapshot() {
   FSnapshotTaken = true;
   if (!TargetObjects) return;
   for (TBasePrimitive* p : *TargetObjects) {
-    UndoSnapshots.AddNew(p->Snapshot().release());
+    UndoSnapshots.AddNew(CompactCopy(*p).release());
     AffectedIDs.Add(p->ID);
   }
 }
@@ -26,7 +35,7 @@ void TPrimitiveTool::RemoveFromScene(TBasePrimitive* p) {
 void TPrimitiveTool::TakeOut(int id, TPrimitiveList& into) {
   TBasePrimitive* p = SceneObjects->FindByID(id);
   if (!p) return;
-  into.AddNew(p->Snapshot().release());
+  into.AddNew(CompactCopy(*p).release());
   RemoveFromScene(p);
 }
 

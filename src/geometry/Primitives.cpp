@@ -96,6 +96,105 @@ void TBasePrimitive::CopyStoredFields(const TBasePrimitive& source) {
   HasGeometry = source.HasGeometry;
 }
 
+// The mesh of a compacted object. Every array runs in element order: vertices
+// by their position in the vertex list, polygons by theirs.
+struct TBasePrimitive::TCompactMesh {
+  std::vector<double> Positions;  // x, y, z per vertex
+  std::vector<double> BasePositions;
+  std::vector<std::int32_t> Colors;
+  std::vector<std::int32_t> JointIDs;
+  std::vector<std::pair<int, std::string>> VertexTags;  // only the non-empty ones
+  std::vector<int> CornerStart;                         // per polygon, plus the end
+  std::vector<int> Corners;
+  std::vector<TMaterial*> Materials;
+  std::vector<std::uint8_t> UseLightmap;
+  std::vector<std::pair<int, std::string>> PolygonTags;
+  std::vector<int> UVCounts;    // per polygon: coordinates stored (layers x corners)
+  std::vector<double> UVs;      // per layer: U, V per corner
+  std::vector<std::uint8_t> UVSelected;
+  std::vector<int> SelectedVertices;
+  std::vector<int> SelectedPolygons;
+  std::vector<std::pair<int, int>> SelectedEdges;  // by their end vertices
+};
+
+void TBasePrimitive::Compact() {
+  if (FCompact) return;
+  auto mesh = std::make_shared<TCompactMesh>();
+  const int vertexCount = Vertices.Count();
+  mesh->Positions.reserve(static_cast<std::size_t>(vertexCount) * 3);
+  for (int i = 0; i < vertexCount; ++i) {
+    const TVertice* v = Vertices[i];
+    v->WorkIndex = i;
+    mesh->Positions.insert(mesh->Positions.end(), {v->X, v->Y, v->Z});
+    mesh->BasePositions.insert(mesh->BasePositions.end(), {v->BaseX, v->BaseY, v->BaseZ});
+    mesh->Colors.push_back(v->Color);
+    mesh->JointIDs.push_back(v->JointID);
+    if (!v->Tag.empty()) mesh->VertexTags.emplace_back(i, v->Tag);
+  }
+  mesh->CornerStart.reserve(static_cast<std::size_t>(Polygons.Count()) + 1);
+  for (int pi = 0; pi < Polygons.Count(); ++pi) {
+    const TPolygon* p = Polygons[pi];
+    mesh->CornerStart.push_back(static_cast<int>(mesh->Corners.size()));
+    const auto uvsBefore = mesh->UVSelected.size();
+    for (const TVertice* v : p->Vertices) mesh->Corners.push_back(v->WorkIndex);
+    mesh->Materials.push_back(p->Material);
+    mesh->UseLightmap.push_back(p->UseLightmap);
+    if (!p->Tag.empty()) mesh->PolygonTags.emplace_back(pi, p->Tag);
+    for (const TUVList* layer : p->UVLayers)
+      for (int c = 0; c < p->Vertices.Count(); ++c) {
+        const TUVCoord* uv = layer->Items(c);
+        mesh->UVs.insert(mesh->UVs.end(), {uv ? uv->U : 0, uv ? uv->V : 0});
+        mesh->UVSelected.push_back(uv && uv->Selected);
+      }
+    mesh->UVCounts.push_back(static_cast<int>(mesh->UVSelected.size() - uvsBefore));
+    if (SelectedPolygons.Count() && SelectedPolygons.Contains(p)) mesh->SelectedPolygons.push_back(pi);
+  }
+  mesh->CornerStart.push_back(static_cast<int>(mesh->Corners.size()));
+  for (const TVertice* v : SelectedVertices) mesh->SelectedVertices.push_back(v->WorkIndex);
+  for (const TEdge* e : SelectedEdges) mesh->SelectedEdges.emplace_back(e->V1->WorkIndex, e->V2->WorkIndex);
+  ClearMesh();
+  FCompact = std::move(mesh);
+}
+
+void TBasePrimitive::AssignCompactMesh(const TCompactMesh& mesh) {
+  const int vertexCount = static_cast<int>(mesh.Colors.size());
+  Vertices.Reserve(vertexCount);
+  for (int i = 0; i < vertexCount; ++i) {
+    const auto k = static_cast<std::size_t>(i) * 3;
+    auto* v = new TVertice(mesh.Positions[k], mesh.Positions[k + 1], mesh.Positions[k + 2]);
+    v->BaseX = mesh.BasePositions[k], v->BaseY = mesh.BasePositions[k + 1], v->BaseZ = mesh.BasePositions[k + 2];
+    v->SetColor(mesh.Colors[static_cast<std::size_t>(i)]);
+    v->JointID = mesh.JointIDs[static_cast<std::size_t>(i)];
+    Vertices.AddNew(v);
+  }
+  for (const auto& [index, tag] : mesh.VertexTags) Vertices[index]->Tag = tag;
+  const int polygonCount = static_cast<int>(mesh.Materials.size());
+  Polygons.Reserve(polygonCount);
+  std::size_t uv = 0;
+  for (int pi = 0; pi < polygonCount; ++pi) {
+    auto* polygon = new TPolygon();
+    const auto pk = static_cast<std::size_t>(pi);
+    polygon->Material = mesh.Materials[pk];
+    polygon->UseLightmap = mesh.UseLightmap[pk] != 0;
+    const int first = mesh.CornerStart[pk], last = mesh.CornerStart[pk + 1];
+    for (int c = first; c < last; ++c) LinkCorner(polygon, Vertices[mesh.Corners[static_cast<std::size_t>(c)]]);
+    const int corners = last - first;
+    const int layers = corners > 0 ? mesh.UVCounts[pk] / corners : 0;
+    for (int k = 0; k < layers; ++k) {
+      auto* layer = new TUVList(true, false);
+      for (int c = 0; c < corners; ++c, ++uv)
+        layer->AddUV(mesh.UVs[uv * 2], mesh.UVs[uv * 2 + 1])->Selected = mesh.UVSelected[uv] != 0;
+      polygon->UVLayers.Add(layer);
+    }
+    AppendNewPolygon(polygon);
+  }
+  for (const auto& [index, tag] : mesh.PolygonTags) Polygons[index]->Tag = tag;
+  for (int index : mesh.SelectedVertices) SelectedVertices.Add(Vertices[index]);
+  for (int index : mesh.SelectedPolygons) SelectedPolygons.Add(Polygons[index]);
+  for (const auto& [a, b] : mesh.SelectedEdges)
+    if (TEdge* e = FindEdge(Vertices[a], Vertices[b])) SelectedEdges.Add(e);
+}
+
 void TBasePrimitive::Assign(const TBasePrimitive& source) {
   if (&source == this) return;
   ID = -1;
@@ -107,6 +206,13 @@ void TBasePrimitive::Assign(const TBasePrimitive& source) {
   Tag = source.Tag;
   SnapMethod = source.SnapMethod;
   ClearMesh();
+  FCompact.reset();
+  if (source.FCompact) {
+    AssignCompactMesh(*source.FCompact);
+    BoundingBox.Update();
+    CenterDirty = true;
+    return;
+  }
 
   // Vertices in order; each source vertex is numbered with its position.
   Vertices.Reserve(source.Vertices.Count());

@@ -165,6 +165,12 @@ class TBasePrimitive {
   // Copies the stored fields that Assign leaves out. Classes whose Assign
   // skips more (paths) extend it.
   virtual void CopyStoredFields(const TBasePrimitive& source);
+  // Stores the mesh in flat arrays (positions, corner indices, coordinates,
+  // tags, selections) and frees the element graph: a tenth of the memory, for
+  // copies kept in the undo history. Such an object is only read by Assign
+  // (and so by Clone and Snapshot), which rebuild a live mesh from it.
+  void Compact();
+  bool IsCompact() const { return FCompact != nullptr; }
   void ResizeTo(const TVertice& size);
   bool PickPolygon(const TRay& ray, float& t, TPolygon*& polygon) const;
   void ToGenericPolygons(TGenericPolygonList& list) const;
@@ -191,7 +197,11 @@ class TBasePrimitive {
   void ForgetEdge(TEdge* edge);
   void ForgetPolygon(TPolygon* polygon);
 
+  struct TCompactMesh;
+  void AssignCompactMesh(const TCompactMesh& mesh);
+
   std::unique_ptr<TVertice> FCenterPoint;
+  std::shared_ptr<const TCompactMesh> FCompact;
   // Vertices that an operation still works on and that must not be freed yet.
   std::unordered_set<TVertice*> FKeepAlive;
 };

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "formats/Materials.h"
+#include "formats/Textures.h"
 #include "geometry/Messages.h"
 #include "geometry/PolygonTriangulation.h"
 #include "geometry/Primitives.h"
@@ -278,6 +280,54 @@ TEST(MeshMaintenance, SnapshotsKeepEveryStoredField) {
   EXPECT_EQ(copy->Polygons[2]->Tag, "door");
   EXPECT_FALSE(copy->Polygons[2]->UseLightmap);
   EXPECT_TRUE(SoundClosedSolid(*copy));
+}
+
+TEST(MeshMaintenance, CompactCopiesComeBackWhole) {
+  TTexture texture;
+  texture.Width = texture.Height = 16;
+  TMaterial material("stone");
+  auto layer = std::make_unique<TTextureLayer>();
+  layer->Texture = &texture;
+  material.AddLayer(std::move(layer));
+  TCube cube(0, &material, 2, 1, 1, At(0, 0, 0), At(20, 10, 10));
+  cube.ID = 9;
+  cube.Vertices[1]->Tag = "corner";
+  cube.Vertices[1]->SetColor(0x11223344);
+  cube.Polygons[3]->Tag = "face";
+  cube.Polygons[3]->UseLightmap = false;
+  (*cube.Polygons[3]->UVLayers[0])[1]->Selected = true;
+  cube.SelectedVertices.Add(cube.Vertices[4]);
+  cube.SelectedEdges.Add(cube.Edges[5]);
+  cube.SelectedPolygons.Add(cube.Polygons[6]);
+  auto compact = cube.Snapshot();
+  compact->Compact();
+  EXPECT_TRUE(compact->IsCompact());
+  EXPECT_EQ(compact->Polygons.Count(), 0);
+  auto whole = compact->Snapshot();
+  EXPECT_FALSE(whole->IsCompact());
+  EXPECT_EQ(whole->ID, 9);
+  EXPECT_TRUE(SoundClosedSolid(*whole));
+  ASSERT_EQ(whole->Vertices.Count(), cube.Vertices.Count());
+  ASSERT_EQ(whole->Polygons.Count(), cube.Polygons.Count());
+  for (int i = 0; i < cube.Vertices.Count(); ++i) EXPECT_TRUE(whole->Vertices[i]->SameAs(*cube.Vertices[i], 1e-12));
+  for (int i = 0; i < cube.Polygons.Count(); ++i) {
+    ASSERT_EQ(whole->Polygons[i]->UVLayers.Count(), 1);
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ((*whole->Polygons[i]->UVLayers[0])[c]->U, (*cube.Polygons[i]->UVLayers[0])[c]->U);
+      EXPECT_EQ((*whole->Polygons[i]->UVLayers[0])[c]->V, (*cube.Polygons[i]->UVLayers[0])[c]->V);
+    }
+    EXPECT_EQ(whole->Polygons[i]->Material, &material);
+  }
+  EXPECT_EQ(whole->Vertices[1]->Tag, "corner");
+  EXPECT_EQ(whole->Vertices[1]->Color, 0x11223344);
+  EXPECT_EQ(whole->Polygons[3]->Tag, "face");
+  EXPECT_FALSE(whole->Polygons[3]->UseLightmap);
+  EXPECT_TRUE((*whole->Polygons[3]->UVLayers[0])[1]->Selected);
+  EXPECT_EQ(whole->SelectedVertices.Count(), 1);
+  EXPECT_EQ(whole->SelectedEdges.Count(), 1);
+  EXPECT_TRUE(whole->SelectedEdges[0]->Middle()->SameAs(*cube.Edges[5]->Middle()));
+  EXPECT_EQ(whole->SelectedPolygons.Count(), 1);
+  EXPECT_EQ(dynamic_cast<TCube*>(whole.get()) != nullptr, true);
 }
 
 TEST(ObjectOperations, UpdateVisibilityAndEnclosure) {
