@@ -98,8 +98,9 @@ void TTextureLoader::LoadImage(const std::filesystem::path& fileName, TTextureDa
 
 // --- BMP ---------------------------------------------------------------------
 // File header (14 bytes) and a BITMAPINFOHEADER or one of its longer versions;
-// 24-bit uncompressed rows, padded to 4 bytes, bottom row first unless the
-// height is negative.
+// 24- or 32-bit (blue, green, red, alpha) uncompressed rows, padded to 4 bytes,
+// bottom row first unless the height is negative. 32-bit pictures are what the
+// writer produces for images with alpha, so they must read back.
 
 void TTextureLoader::LoadBMP(std::span<const std::uint8_t> bytes, TTextureData& data, bool headerOnly) {
   CheckAvailable(54, bytes.size());
@@ -111,22 +112,23 @@ void TTextureLoader::LoadBMP(std::span<const std::uint8_t> bytes, TTextureData& 
   const std::int64_t width = std::int32_t(ReadLE32(p + 18));
   const std::int64_t rawHeight = std::int32_t(ReadLE32(p + 22));
   const int bitCount = ReadLE16(p + 28);
-  if (bitCount != 24) throw EBrixaError(std::to_string(bitCount) + " bit BMP not supported");
+  if (bitCount != 24 && bitCount != 32) throw EBrixaError(std::to_string(bitCount) + " bit BMP not supported");
+  const int pixelBytes = bitCount / 8;
   if (ReadLE32(p + 30) != 0) throw EBrixaError("Compressed BMP not supported.");
   const bool topDown = rawHeight < 0;
   const std::int64_t height = topDown ? -rawHeight : rawHeight;
-  CheckImageSize(width, height, 3);
+  CheckImageSize(width, height, pixelBytes);
   if (headerOnly) {
-    data.SetHeader(int(width), int(height), 24);
+    data.SetHeader(int(width), int(height), bitCount);
     return;
   }
   if (offset < 54 || offset > bytes.size())
     throw EBrixaError("Invalid BMP pixel data offset (" + std::to_string(offset) + ").");
-  const std::uint64_t rowBytes = std::uint64_t(width) * 3;
+  const std::uint64_t rowBytes = std::uint64_t(width) * std::uint64_t(pixelBytes);
   const std::uint64_t stride = (rowBytes + 3) & ~std::uint64_t(3);
   // The last row's padding may be missing.
   CheckAvailable(std::uint64_t(offset) + stride * std::uint64_t(height - 1) + rowBytes, bytes.size());
-  data.Allocate(int(width), int(height), 24);
+  data.Allocate(int(width), int(height), bitCount);
   for (std::int64_t y = 0; y < height; ++y) {
     const std::int64_t fileRow = topDown ? y : height - 1 - y;
     std::memcpy(data.Row(int(y)), p + offset + stride * std::uint64_t(fileRow), rowBytes);

@@ -52,7 +52,7 @@ TEST(TextureFaults, HeadersAreCheckedBeforeAllocating) {
   };
   const Case cases[] = {
       // BMP
-      {"bmp 32 bit", ReadFixture("py_32.bmp"), ".bmp", "32 bit BMP not supported"},
+      {"bmp 16 bit", Edited("py_24.bmp", [](TBytes& b) { b[28] = 16; }), ".bmp", "16 bit BMP not supported"},
       {"bmp width past the cap", Edited("py_24.bmp", [](TBytes& b) { Put32LE(b, 18, 100000); }), ".bmp",
        "Image size 100000 x 5 exceeds the limit of 16384 pixels a side."},
       {"bmp huge height, tiny file", Edited("py_24.bmp", [](TBytes& b) { Put32LE(b, 18, 16384), Put32LE(b, 22, 16384); }),

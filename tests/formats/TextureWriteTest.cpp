@@ -38,8 +38,7 @@ TEST_F(TextureWrite, LosslessFormatsReadBackTheSameBytes) {
     const char* ext;
     int bits;
   };
-  // 32-bit BMP is written but not read (the reader takes 24-bit BMP only).
-  for (const Case& c : {Case{".bmp", 24}, Case{".tga", 24}, Case{".tga", 32}, Case{".png", 24}, Case{".png", 32}}) {
+  for (const Case& c : {Case{".bmp", 24}, Case{".bmp", 32}, Case{".tga", 24}, Case{".tga", 32}, Case{".png", 24}, Case{".png", 32}}) {
     for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{7, 5}, std::pair{64, 3}}) {
       SCOPED_TRACE(std::string(c.ext) + " " + std::to_string(c.bits) + " " + std::to_string(w) + "x" + std::to_string(h));
       const TTextureData image = Pattern(w, h, c.bits);

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "formats/TextureLoader.h"
 #include "formats/TextureTestSupport.h"
 #include "formats/Textures.h"
@@ -43,7 +46,11 @@ TEST(Textures, FileTextureReadsOnlyTheHeader) {
   EXPECT_TRUE(texture->Mipmaps && texture->LinearFiltering && texture->InUse);
   EXPECT_EQ(texture->WrapMode, 0);
   EXPECT_FALSE(texture->Uploaded);
-  EXPECT_THROW(TTexture::CreateFromFile(ImageFixture("py_32.bmp"), &context), EBrixaError);
+  // A header the loader does not accept fails the creation.
+  const auto bad = std::filesystem::temp_directory_path() / "brixa_bad_header.bmp";
+  std::ofstream(bad, std::ios::binary) << "BM not a bitmap header at all, far too short";
+  EXPECT_THROW(TTexture::CreateFromFile(bad, &context), EBrixaError);
+  std::filesystem::remove(bad);
 }
 
 TEST(Textures, ColourTexturesUploadFourByFourOfTheColour) {
