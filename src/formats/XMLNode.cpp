@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "geometry/Errors.h"
 
@@ -13,6 +14,44 @@ namespace {
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 constexpr std::size_t kLinearKeyLimit = 10;
+
+// Bump allocator behind a parsed tree. Blocks are of moderate size so that
+// the C library reuses them from one document to the next instead of mapping
+// fresh pages; single releases are ignored and everything goes at once.
+class TNodeArena final : public std::pmr::memory_resource {
+ public:
+  ~TNodeArena() override {
+    for (void* block : Blocks) ::operator delete(block);
+  }
+
+ private:
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    std::size_t offset = (Used + alignment - 1) & ~(alignment - 1);
+    if (Current == nullptr || offset + bytes > Capacity) {
+      if (bytes > kBlockBytes / 4) {
+        // Large requests (long child lists) get a block of their own.
+        void* block = ::operator new(bytes);
+        Blocks.push_back(block);
+        return block;
+      }
+      Current = static_cast<char*>(::operator new(kBlockBytes));
+      Blocks.push_back(Current);
+      Capacity = kBlockBytes;
+      offset = 0;
+    }
+    Used = offset + bytes;
+    return Current + offset;
+  }
+  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+  std::vector<void*> Blocks;
+  char* Current = nullptr;
+  std::size_t Used = 0;
+  std::size_t Capacity = 0;
+};
 
 }  // namespace
 
@@ -51,9 +90,10 @@ int TStringDictionary::Append(std::string_view key, bool lowerCase) {
   }
   if (Entries.empty()) Entries.reserve(4);
   const int slot = static_cast<int>(Entries.size());
-  Entries.push_back(TEntry{std::string(key), std::string()});
+  std::string& stored = Entries.emplace_back().Key;
+  stored.assign(key);
   if (lowerCase) {
-    for (char& c : Entries.back().Key) c = LowerAscii(c);
+    for (char& c : stored) c = LowerAscii(c);
   }
   if (Index) Index->emplace(XMLLowerCase(key), slot);
   return slot;
@@ -63,33 +103,37 @@ void TStringDictionary::SetValue(std::string_view key, std::string_view value) {
 
 void TStringDictionary::SetValue(std::string_view key, std::string&& value) {
   LastIndex = -1;
-  LastKey.clear();
   int slot = Find(key);
   if (slot < 0) slot = Append(key, false);
   Entries[static_cast<std::size_t>(slot)].Value = std::move(value);
 }
 
+void TStringDictionary::SetValueLowerKey(std::string_view key, std::string_view value) {
+  LastIndex = -1;
+  int slot = Find(key);
+  if (slot < 0) slot = Append(key, true);
+  Entries[static_cast<std::size_t>(slot)].Value.assign(value);
+}
+
 void TStringDictionary::SetValueLowerKey(std::string_view key, std::string&& value) {
   LastIndex = -1;
-  LastKey.clear();
   int slot = Find(key);
   if (slot < 0) slot = Append(key, true);
   Entries[static_cast<std::size_t>(slot)].Value = std::move(value);
 }
 
 bool TStringDictionary::HasKey(std::string_view key) const {
-  LastKey.assign(key);
   LastIndex = Find(key);
   return LastIndex >= 0;
 }
 
 const std::string& TStringDictionary::GetValue(std::string_view key) const {
-  // The cached slot is used only when it still holds this key; a cached miss
-  // or an outdated slot falls back to a real search.
-  const bool cached = LastIndex >= 0 && static_cast<std::size_t>(LastIndex) < Entries.size() && LastKey == key &&
+  // The cached slot is used only when it still holds this key (keys are
+  // unique ignoring case); a cached miss or an outdated slot falls back to a
+  // real search.
+  const bool cached = LastIndex >= 0 && static_cast<std::size_t>(LastIndex) < Entries.size() &&
                       XMLSameText(Entries[static_cast<std::size_t>(LastIndex)].Key, key);
   if (!cached) {
-    LastKey.assign(key);
     LastIndex = Find(key);
     if (LastIndex < 0) throw EBrixaError("Key \"" + std::string(key) + "\" not found.");
   }
@@ -109,32 +153,60 @@ const std::string& TStringDictionary::Value(int index) const {
 // --- TXMLNode ----------------------------------------------------------------
 
 TXMLNode::~TXMLNode() {
-  // Inner nodes are detached into one flat list before they are freed, so
-  // that freeing a deep chain never recurses; leaves are freed directly.
+  // Descendants with children of their own are collected in one flat list
+  // before they are freed, so that freeing a deep chain never recurses. Nodes
+  // in the arena are only destroyed; their memory goes with the arena.
   if (ChildNodes.empty()) return;
-  std::vector<std::unique_ptr<TXMLNode>> inner;
-  auto detach = [&inner](std::vector<std::unique_ptr<TXMLNode>>& children) {
-    for (auto& child : children) {
-      if (!child->ChildNodes.empty()) inner.push_back(std::move(child));
+  std::vector<TXMLNode*> inner;
+  auto release = [&inner](std::pmr::vector<TXMLNode*>& children) {
+    for (TXMLNode* child : children) {
+      if (!child->ChildNodes.empty()) {
+        inner.push_back(child);
+      } else if (child->InArena) {
+        child->~TXMLNode();
+      } else {
+        delete child;
+      }
     }
     children.clear();
   };
-  detach(ChildNodes);
+  release(ChildNodes);
   while (!inner.empty()) {
-    std::unique_ptr<TXMLNode> node = std::move(inner.back());
+    TXMLNode* node = inner.back();
     inner.pop_back();
-    detach(node->ChildNodes);
+    release(node->ChildNodes);
+    if (node->InArena) {
+      node->~TXMLNode();
+    } else {
+      delete node;
+    }
   }
 }
 
 TXMLNode* TXMLNode::Children(int index) const {
   if (index < 0 || index >= ChildCount()) return nullptr;
-  return ChildNodes[static_cast<std::size_t>(index)].get();
+  return ChildNodes[static_cast<std::size_t>(index)];
 }
 
 TXMLNode* TXMLNode::AddChild(std::unique_ptr<TXMLNode> node) {
-  ChildNodes.push_back(std::move(node));
-  return ChildNodes.back().get();
+  ChildNodes.push_back(node.get());
+  return node.release();
+}
+
+// --- TXMLTreeBuilder ---------------------------------------------------------
+
+std::unique_ptr<TXMLNode> TXMLTreeBuilder::NewRoot(std::int64_t position) {
+  auto root = std::make_unique<TXMLNode>(std::string(), position);
+  root->Arena = std::make_unique<TNodeArena>();
+  return root;
+}
+
+TXMLNode* TXMLTreeBuilder::AddChild(TXMLNode& root, TXMLNode& parent, std::int64_t position) {
+  std::pmr::memory_resource* arena = root.Arena.get();
+  void* memory = arena->allocate(sizeof(TXMLNode), alignof(TXMLNode));
+  auto* node = new (memory) TXMLNode(position, arena);
+  parent.ChildNodes.push_back(node);
+  return node;
 }
 
 bool TXMLNode::HasProperty(std::string_view name) const { return Attributes.Count() > 0 && Attributes.HasKey(name); }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,15 +18,20 @@ namespace brixa {
 
 // Ordered string-to-string map. Keys match ignoring ASCII case. Up to ten keys
 // are searched linearly; above that an index of lower-cased keys is kept. The
-// most recent look-up is cached so that HasKey followed by GetValue searches
-// once; the cache is dropped on every change and re-checked before use, so a
-// failed or stale entry is never trusted.
+// slot of the most recent look-up is cached so that HasKey followed by
+// GetValue searches once; the cache is dropped on every change and the slot's
+// key is re-checked before use, so a failed or stale entry is never trusted.
 class TStringDictionary {
  public:
+  TStringDictionary() = default;
+  // Entry storage taken from this resource (used for parsed trees).
+  explicit TStringDictionary(std::pmr::memory_resource* resource) : Entries(resource) {}
+
   void SetValue(std::string_view key, std::string_view value);
   void SetValue(std::string_view key, std::string&& value);
   // As SetValue, storing a newly added key lower-cased (used by the reader).
   void SetValueLowerKey(std::string_view key, std::string&& value);
+  void SetValueLowerKey(std::string_view key, std::string_view value);
   void SetValue(std::string_view key, const char* value) { SetValue(key, std::string_view(value)); }
   void SetValue(std::string_view key, const std::string& value) { SetValue(key, std::string_view(value)); }
   bool HasKey(std::string_view key) const;
@@ -45,17 +51,19 @@ class TStringDictionary {
     std::string Key;
     std::string Value;
   };
-  std::vector<TEntry> Entries;
+  std::pmr::vector<TEntry> Entries;
   std::unique_ptr<std::unordered_map<std::string, int>> Index;  // lower-cased key -> slot, above ten keys
-  mutable std::string LastKey;
   mutable int LastIndex = -1;
 };
+
+class TXMLTreeBuilder;
 
 class TXMLNode {
  public:
   TXMLNode() = default;
   explicit TXMLNode(std::string name, std::int64_t position = 0) : Name(std::move(name)), Position(position) {}
-  // Frees the subtree without recursion, so any depth is safe.
+  // Frees the subtree without recursion, so any depth is safe. Trees built by
+  // the reader keep their nodes in one arena owned by the root and freed whole.
   ~TXMLNode();
   TXMLNode(const TXMLNode&) = delete;
   TXMLNode& operator=(const TXMLNode&) = delete;
@@ -79,6 +87,7 @@ class TXMLNode {
   void SetPropertyLowerName(std::string_view name, std::string&& value) {
     Attributes.SetValueLowerKey(name, std::move(value));
   }
+  void SetPropertyLowerName(std::string_view name, std::string_view value) { Attributes.SetValueLowerKey(name, value); }
   void SetProperty(std::string_view name, const char* value) { SetProperty(name, std::string_view(value)); }
   void SetProperty(std::string_view name, const std::string& value) { SetProperty(name, std::string_view(value)); }
   // "true", "1", "yes" in any case are true; everything else is false.
@@ -93,8 +102,27 @@ class TXMLNode {
   const TStringDictionary* Properties() const { return Attributes.Count() > 0 ? &Attributes : nullptr; }
 
  private:
-  std::vector<std::unique_ptr<TXMLNode>> ChildNodes;
+  friend class TXMLTreeBuilder;
+  // A node placed in an arena; its child and attribute storage come from it too.
+  TXMLNode(std::int64_t position, std::pmr::memory_resource* arena)
+      : Position(position), ChildNodes(arena), Attributes(arena), InArena(true) {}
+
+  // Declared first so that it is released after the storage taken from it.
+  std::unique_ptr<std::pmr::memory_resource> Arena;  // only on the root of a tree built by the reader
+  std::pmr::vector<TXMLNode*> ChildNodes;  // owned: deleted, or destroyed in place when in the arena
   TStringDictionary Attributes;
+  bool InArena = false;
+};
+
+// Used by the reader to build a tree whose nodes, child lists and attribute
+// lists all live in one arena owned by the root, so that building needs few
+// allocations and freeing the tree releases a handful of large blocks.
+class TXMLTreeBuilder {
+ public:
+  // A root node owning a new, empty arena.
+  static std::unique_ptr<TXMLNode> NewRoot(std::int64_t position);
+  // A new last child of parent, placed in root's arena.
+  static TXMLNode* AddChild(TXMLNode& root, TXMLNode& parent, std::int64_t position);
 };
 
 // The conversions behind the typed getters, usable on any text.

@@ -1,6 +1,7 @@
 #include "formats/XMLReader.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <vector>
@@ -65,10 +66,40 @@ std::size_t UTF8SequenceLength(const unsigned char* p, std::size_t n) {
   return length;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Character classes looked up by byte, so that runs are scanned with one load
+// and test per character.
+constexpr unsigned char kBlankClass = 1;
+constexpr unsigned char kNameClass = 2;
 
-bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
+struct TCharClasses {
+  unsigned char Of[256] = {};
+  constexpr TCharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') Of[c] = kBlankClass;
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+          c == '_') {
+        Of[c] = kNameClass;
+      }
+    }
+  }
+};
+constexpr TCharClasses kCharClasses;
+
+inline bool IsBlank(char c) { return kCharClasses.Of[static_cast<unsigned char>(c)] == kBlankClass; }
+
+inline bool IsNameChar(char c) { return kCharClasses.Of[static_cast<unsigned char>(c)] == kNameClass; }
+
+// Index of the first byte equal to wanted in data[from, n), or n. Short runs
+// (attribute values are mostly a few characters) are checked inline before
+// handing the rest to memchr.
+inline std::size_t FindByte(const char* data, std::size_t from, std::size_t n, char wanted) {
+  const std::size_t inlineEnd = std::min(n, from + 16);
+  for (std::size_t k = from; k < inlineEnd; ++k) {
+    if (data[k] == wanted) return k;
+  }
+  if (inlineEnd == n) return n;
+  const void* hit = std::memchr(data + inlineEnd, wanted, n - inlineEnd);
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : n;
 }
 
 }  // namespace
@@ -277,7 +308,7 @@ void TXMLScanner::UnexpectedEnd() const {
   throw EBrixaError("Unexpected end of input (" + std::to_string(at.Line) + ", " + std::to_string(at.Column) + ").");
 }
 
-TToken TXMLScanner::NextToken() {
+inline TToken TXMLScanner::NextToken() {
   const std::size_t n = Input.size();
   const char* data = Input.data();
   TToken token;
@@ -418,8 +449,7 @@ TToken TXMLScanner::NextToken() {
           emit(kAttributeValue);
           State = TScanState::AfterValue;
         } else {
-          const void* quote = std::memchr(data + Next, '"', n - Next);
-          Next = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - data) : n;
+          Next = FindByte(data, Next, n, '"');
         }
         break;
       case TScanState::AfterValue:
@@ -482,8 +512,9 @@ TToken TXMLScanner::NextToken() {
 
 // --- parser ------------------------------------------------------------------
 
-void LowerInPlace(std::string& text) {
-  for (char& c : text) {
+void AssignLowerCase(std::string& out, std::string_view text) {
+  out.assign(text);
+  for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
   }
 }
@@ -520,16 +551,16 @@ std::unique_ptr<TXMLNode> ParseDocument(std::string_view input, const std::strin
           throw EBrixaError(message + " (line " + std::to_string(at.Line) + ", column " + std::to_string(at.Column) +
                             ").");
         }
-        auto node = std::make_unique<TXMLNode>(std::string(token.Text), token.Position);
-        LowerInPlace(node->Name);
-        TXMLNode* added = node.get();
+        TXMLNode* added;
         if (!open.empty()) {
-          open.back()->AddChild(std::move(node));
+          added = TXMLTreeBuilder::AddChild(*root, *open.back(), token.Position);
         } else if (root) {
           throw EBrixaError("Only 1 root node supported.");
         } else {
-          root = std::move(node);
+          root = TXMLTreeBuilder::NewRoot(token.Position);
+          added = root.get();
         }
+        AssignLowerCase(added->Name, token.Text);
         open.push_back(added);
         break;
       }
@@ -538,7 +569,7 @@ std::unique_ptr<TXMLNode> ParseDocument(std::string_view input, const std::strin
         break;
       case kAttributeValue:
         if (token.Text.find('&') == std::string_view::npos) {
-          open.back()->SetPropertyLowerName(attributeName, std::string(token.Text));
+          open.back()->SetPropertyLowerName(attributeName, token.Text);
         } else {
           open.back()->SetPropertyLowerName(attributeName, DecodeXMLEntities(token.Text));
         }
