@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <new>
 
 #include "geometry/Errors.h"
@@ -15,29 +16,68 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 
 constexpr std::size_t kLinearKeyLimit = 10;
 
-// Bump allocator behind a parsed tree. Blocks are of moderate size so that
-// the C library reuses them from one document to the next instead of mapping
-// fresh pages; single releases are ignored and everything goes at once.
+// Bump allocator behind a parsed tree; single releases are ignored and
+// everything goes at once. Freed standard-size blocks are kept in a shared
+// spare list (up to kSpareLimit of them) for the next document, so that
+// reading files one after another does not hand pages back to the system and
+// fault them in again each time.
 class TNodeArena final : public std::pmr::memory_resource {
  public:
   ~TNodeArena() override {
-    for (void* block : Blocks) ::operator delete(block);
+    std::lock_guard<std::mutex> lock(SpareMutex);
+    for (void* block : Blocks) {
+      if (Spare().size() < kSpareLimit) {
+        Spare().push_back(block);
+      } else {
+        ::operator delete(block);
+      }
+    }
+    for (void* block : LargeBlocks) ::operator delete(block);
   }
 
  private:
   static constexpr std::size_t kBlockBytes = 64 * 1024;
+  static constexpr std::size_t kSpareLimit = 1024;  // 64 MiB
+
+  struct TSpareBlocks {
+    std::vector<void*> Blocks;
+    TSpareBlocks() { Blocks.reserve(kSpareLimit); }  // so that returning blocks never allocates
+    ~TSpareBlocks() {
+      for (void* block : Blocks) ::operator delete(block);
+    }
+  };
+  static std::vector<void*>& Spare() {
+    static TSpareBlocks spare;
+    return spare.Blocks;
+  }
+  static inline std::mutex SpareMutex;
+
+  char* NewStandardBlock() {
+    if (Blocks.size() == Blocks.capacity()) Blocks.reserve(Blocks.size() * 2 + 64);
+    void* block = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(SpareMutex);
+      if (!Spare().empty()) {
+        block = Spare().back();
+        Spare().pop_back();
+      }
+    }
+    if (block == nullptr) block = ::operator new(kBlockBytes);
+    Blocks.push_back(block);
+    return static_cast<char*>(block);
+  }
 
   void* do_allocate(std::size_t bytes, std::size_t alignment) override {
     std::size_t offset = (Used + alignment - 1) & ~(alignment - 1);
     if (Current == nullptr || offset + bytes > Capacity) {
       if (bytes > kBlockBytes / 4) {
         // Large requests (long child lists) get a block of their own.
+        if (LargeBlocks.size() == LargeBlocks.capacity()) LargeBlocks.reserve(LargeBlocks.size() * 2 + 8);
         void* block = ::operator new(bytes);
-        Blocks.push_back(block);
+        LargeBlocks.push_back(block);
         return block;
       }
-      Current = static_cast<char*>(::operator new(kBlockBytes));
-      Blocks.push_back(Current);
+      Current = NewStandardBlock();
       Capacity = kBlockBytes;
       offset = 0;
     }
@@ -47,7 +87,8 @@ class TNodeArena final : public std::pmr::memory_resource {
   void do_deallocate(void*, std::size_t, std::size_t) override {}
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-  std::vector<void*> Blocks;
+  std::vector<void*> Blocks;       // kBlockBytes each
+  std::vector<void*> LargeBlocks;  // single large requests
   char* Current = nullptr;
   std::size_t Used = 0;
   std::size_t Capacity = 0;

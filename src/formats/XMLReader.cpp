@@ -338,6 +338,18 @@ inline TToken TXMLScanner::NextToken() {
         Mark = i;
         if (c == '<') {
           State = TScanState::TagOpen;
+        } else if (IsBlank(c)) {
+          // Blank runs between tags (indentation) are skipped here when a
+          // further "<" follows; anything else goes through the text state.
+          std::size_t k = Next;
+          while (k < n && IsBlank(data[k])) ++k;
+          if (k + 1 < n && data[k] == '<') {
+            Next = k + 1;
+            State = TScanState::TagOpen;
+          } else {
+            HasContent = false;
+            State = TScanState::Text;
+          }
         } else {
           HasContent = !IsBlank(c);
           State = TScanState::Text;
@@ -346,8 +358,8 @@ inline TToken TXMLScanner::NextToken() {
       case TScanState::Text:
         if (c != '<' && Next < n) {
           // Take the whole run up to the next "<" (or the last character of the input) at once.
-          const void* lt = std::memchr(data + Next, '<', n - Next);
-          const std::size_t stop = lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - data) : n - 1;
+          std::size_t stop = FindByte(data, Next, n, '<');
+          if (stop == n) stop = n - 1;
           if (!HasContent) {
             for (std::size_t k = i; k < stop; ++k) {
               if (!IsBlank(data[k])) {
