@@ -311,212 +311,246 @@ void TXMLScanner::UnexpectedEnd() const {
 inline TToken TXMLScanner::NextToken() {
   const std::size_t n = Input.size();
   const char* data = Input.data();
+  // The scan position and state live in locals while scanning and are stored
+  // back when a token is handed out.
+  std::size_t next = Next;
+  std::size_t mark = Mark;
+  TScanState state = State;
+  bool hasContent = HasContent;
+  auto save = [&] {
+    Next = next;
+    Mark = mark;
+    State = state;
+    HasContent = hasContent;
+  };
   TToken token;
   for (;;) {
     if (token.Kind != kEndOfInput) {
-      if (Next < n || State == TScanState::Start) return token;
-      UnexpectedEnd();
-    }
-    if (Next >= n) {
-      if (State == TScanState::Start) {
-        token.Index = n;
-        token.Position = static_cast<std::int64_t>(n) + 1;
+      if (next < n || state == TScanState::Start) {
+        save();
         return token;
       }
       UnexpectedEnd();
     }
-    const std::size_t i = Next++;
+    if (next >= n) {
+      if (state == TScanState::Start) {
+        token.Index = n;
+        token.Position = static_cast<std::int64_t>(n) + 1;
+        save();
+        return token;
+      }
+      UnexpectedEnd();
+    }
+    const std::size_t i = next++;
     const char c = data[i];
     auto emit = [&](int kind) {
       token.Kind = kind;
-      token.Text = Input.substr(Mark, i - Mark);
+      token.Text = Input.substr(mark, i - mark);
       token.Index = i;
       token.Position = static_cast<std::int64_t>(i) + 1;
     };
-    switch (State) {
+    switch (state) {
       case TScanState::Start:
-        Mark = i;
+        mark = i;
         if (c == '<') {
-          State = TScanState::TagOpen;
+          state = TScanState::TagOpen;
         } else if (IsBlank(c)) {
           // Blank runs between tags (indentation) are skipped here when a
           // further "<" follows; anything else goes through the text state.
-          std::size_t k = Next;
+          std::size_t k = next;
           while (k < n && IsBlank(data[k])) ++k;
           if (k + 1 < n && data[k] == '<') {
-            Next = k + 1;
-            State = TScanState::TagOpen;
+            next = k + 1;
+            state = TScanState::TagOpen;
           } else {
-            HasContent = false;
-            State = TScanState::Text;
+            hasContent = false;
+            state = TScanState::Text;
           }
         } else {
-          HasContent = !IsBlank(c);
-          State = TScanState::Text;
+          hasContent = !IsBlank(c);
+          state = TScanState::Text;
         }
         break;
       case TScanState::Text:
-        if (c != '<' && Next < n) {
+        if (c != '<' && next < n) {
           // Take the whole run up to the next "<" (or the last character of the input) at once.
-          std::size_t stop = FindByte(data, Next, n, '<');
+          std::size_t stop = FindByte(data, next, n, '<');
           if (stop == n) stop = n - 1;
-          if (!HasContent) {
+          if (!hasContent) {
             for (std::size_t k = i; k < stop; ++k) {
               if (!IsBlank(data[k])) {
-                HasContent = true;
+                hasContent = true;
                 break;
               }
             }
           }
-          Next = stop;
+          next = stop;
         } else {
           // A run that ends the input includes its last character.
           const bool last = c != '<';
-          if (last && !IsBlank(c)) HasContent = true;
-          State = Next < n ? TScanState::TagOpen : TScanState::Start;
-          if (HasContent) {
+          if (last && !IsBlank(c)) hasContent = true;
+          state = next < n ? TScanState::TagOpen : TScanState::Start;
+          if (hasContent) {
             emit(kText);
-            if (last) token.Text = Input.substr(Mark, i + 1 - Mark);
+            if (last) token.Text = Input.substr(mark, i + 1 - mark);
           }
         }
         break;
       case TScanState::TagOpen:
-        Mark = i;
+        mark = i;
         if (IsNameChar(c)) {
-          State = TScanState::TagName;
-          while (Next < n && IsNameChar(data[Next])) ++Next;
+          state = TScanState::TagName;
+          while (next < n && IsNameChar(data[next])) ++next;
         } else if (c == '/') {
-          State = TScanState::EndTagStart;
+          state = TScanState::EndTagStart;
         } else if (c == '!') {
-          State = TScanState::CommentBang;
+          state = TScanState::CommentBang;
         } else {
           UnexpectedCharacter(i);
         }
         break;
       case TScanState::TagName:
         if (IsNameChar(c)) {
-          while (Next < n && IsNameChar(data[Next])) ++Next;
+          while (next < n && IsNameChar(data[next])) ++next;
         } else if (c == '>') {
           emit(kStartTag);
-          State = TScanState::Start;
+          state = TScanState::Start;
         } else if (IsBlank(c)) {
           emit(kStartTag);
-          State = TScanState::InTag;
+          state = TScanState::InTag;
         } else {
           UnexpectedCharacter(i);
         }
         break;
       case TScanState::InTag:
-        Mark = i;
+        mark = i;
         if (c == '/') {
           emit(kEmptyClose);
-          State = TScanState::ExpectClose;
+          state = TScanState::ExpectClose;
         } else if (IsNameChar(c)) {
-          State = TScanState::AttributeName;
-          while (Next < n && IsNameChar(data[Next])) ++Next;
+          state = TScanState::AttributeName;
+          while (next < n && IsNameChar(data[next])) ++next;
         } else if (c == '>') {
-          State = TScanState::Start;
+          state = TScanState::Start;
         } else if (!IsBlank(c)) {
           UnexpectedCharacter(i);
         }
         break;
       case TScanState::AttributeName:
         if (IsNameChar(c)) {
-          while (Next < n && IsNameChar(data[Next])) ++Next;
+          while (next < n && IsNameChar(data[next])) ++next;
         } else if (IsBlank(c)) {
           emit(kAttributeName);
-          State = TScanState::AfterAttributeName;
+          state = TScanState::AfterAttributeName;
         } else if (c == '=') {
           emit(kAttributeName);
-          State = TScanState::AfterEquals;
+          state = TScanState::AfterEquals;
+          // The usual '="' is taken at once when more input follows it.
+          if (next + 1 < n && data[next] == '"') {
+            ++next;
+            state = TScanState::ValueStart;
+          }
         } else {
           UnexpectedCharacter(i);
         }
         break;
       case TScanState::AfterAttributeName:
         if (c == '=') {
-          State = TScanState::AfterEquals;
+          state = TScanState::AfterEquals;
         } else if (!IsBlank(c)) {
           UnexpectedCharacter(i);
         }
         break;
       case TScanState::AfterEquals:
         if (c == '"') {
-          State = TScanState::ValueStart;
+          state = TScanState::ValueStart;
         } else if (!IsBlank(c)) {
           UnexpectedCharacter(i);
         }
         break;
       case TScanState::ValueStart:
-        Mark = i;
+        mark = i;
         if (c == '"') {
           emit(kAttributeValue);
-          State = TScanState::AfterValue;
+          state = TScanState::AfterValue;
           break;
         }
-        State = TScanState::Value;
-        [[fallthrough]];
+        state = TScanState::Value;
+        {
+          // Go straight to the closing quote; without one the input ends here.
+          const std::size_t quote = FindByte(data, next, n, '"');
+          next = quote;
+          if (quote < n) {
+            next = quote + 1;
+            token.Kind = kAttributeValue;
+            token.Text = Input.substr(mark, quote - mark);
+            token.Index = quote;
+            token.Position = static_cast<std::int64_t>(quote) + 1;
+            state = TScanState::AfterValue;
+          }
+        }
+        break;
       case TScanState::Value:
         if (c == '"') {
           emit(kAttributeValue);
-          State = TScanState::AfterValue;
+          state = TScanState::AfterValue;
         } else {
-          Next = FindByte(data, Next, n, '"');
+          next = FindByte(data, next, n, '"');
         }
         break;
       case TScanState::AfterValue:
-        Mark = i;
+        mark = i;
         if (IsNameChar(c)) {
-          State = TScanState::AttributeName;
-          while (Next < n && IsNameChar(data[Next])) ++Next;
+          state = TScanState::AttributeName;
+          while (next < n && IsNameChar(data[next])) ++next;
         } else if (c == '/') {
           emit(kEndTag);
-          State = TScanState::ExpectClose;
+          state = TScanState::ExpectClose;
         } else if (c == '>') {
-          State = TScanState::Start;
+          state = TScanState::Start;
         } else if (!IsBlank(c)) {
           UnexpectedCharacter(i);
         }
         break;
       case TScanState::ExpectClose:
         if (c != '>') UnexpectedCharacter(i);
-        State = TScanState::Start;
+        state = TScanState::Start;
         break;
       case TScanState::EndTagStart:
-        Mark = i;
-        State = TScanState::EndTagName;
+        mark = i;
+        state = TScanState::EndTagName;
         break;
       case TScanState::EndTagName:
         if (IsNameChar(c)) {
-          while (Next < n && IsNameChar(data[Next])) ++Next;
+          while (next < n && IsNameChar(data[next])) ++next;
         } else if (c == '>') {
           emit(kEndTag);
-          State = TScanState::Start;
+          state = TScanState::Start;
         } else {
           UnexpectedCharacter(i);
         }
         break;
       case TScanState::CommentBang:
         if (c != '-') UnexpectedCharacter(i);
-        State = TScanState::CommentDash;
+        state = TScanState::CommentDash;
         break;
       case TScanState::CommentDash:
         if (c != '-') UnexpectedCharacter(i);
-        State = TScanState::Comment;
+        state = TScanState::Comment;
         break;
       case TScanState::Comment:
         if (c == '-') {
-          State = TScanState::CommentEnd1;
+          state = TScanState::CommentEnd1;
         } else {
-          const void* dash = std::memchr(data + Next, '-', n - Next);
-          Next = dash ? static_cast<std::size_t>(static_cast<const char*>(dash) - data) : n;
+          const void* dash = std::memchr(data + next, '-', n - next);
+          next = dash ? static_cast<std::size_t>(static_cast<const char*>(dash) - data) : n;
         }
         break;
       case TScanState::CommentEnd1:
-        State = c == '-' ? TScanState::CommentEnd2 : TScanState::Comment;
+        state = c == '-' ? TScanState::CommentEnd2 : TScanState::Comment;
         break;
       case TScanState::CommentEnd2:
-        State = c == '>' ? TScanState::Start : TScanState::Comment;
+        state = c == '>' ? TScanState::Start : TScanState::Comment;
         break;
     }
   }
@@ -580,7 +614,7 @@ std::unique_ptr<TXMLNode> ParseDocument(std::string_view input, const std::strin
         attributeName = token.Text;
         break;
       case kAttributeValue:
-        if (token.Text.find('&') == std::string_view::npos) {
+        if (FindByte(token.Text.data(), 0, token.Text.size(), '&') == token.Text.size()) {
           open.back()->SetPropertyLowerName(attributeName, token.Text);
         } else {
           open.back()->SetPropertyLowerName(attributeName, DecodeXMLEntities(token.Text));
