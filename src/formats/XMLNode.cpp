@@ -133,6 +133,7 @@ int TStringDictionary::Append(std::string_view key, bool lowerCase) {
   const int slot = static_cast<int>(Entries.size());
   std::string& stored = Entries.emplace_back().Key;
   stored.assign(key);
+  NoteStored(stored);
   if (lowerCase) {
     for (char& c : stored) c = LowerAscii(c);
   }
@@ -147,6 +148,7 @@ void TStringDictionary::SetValue(std::string_view key, std::string&& value) {
   int slot = Find(key);
   if (slot < 0) slot = Append(key, false);
   Entries[static_cast<std::size_t>(slot)].Value = std::move(value);
+  NoteStored(Entries[static_cast<std::size_t>(slot)].Value);
 }
 
 void TStringDictionary::SetValueLowerKey(std::string_view key, std::string_view value) {
@@ -154,6 +156,7 @@ void TStringDictionary::SetValueLowerKey(std::string_view key, std::string_view 
   int slot = Find(key);
   if (slot < 0) slot = Append(key, true);
   Entries[static_cast<std::size_t>(slot)].Value.assign(value);
+  NoteStored(Entries[static_cast<std::size_t>(slot)].Value);
 }
 
 void TStringDictionary::SetValueLowerKey(std::string_view key, std::string&& value) {
@@ -161,6 +164,7 @@ void TStringDictionary::SetValueLowerKey(std::string_view key, std::string&& val
   int slot = Find(key);
   if (slot < 0) slot = Append(key, true);
   Entries[static_cast<std::size_t>(slot)].Value = std::move(value);
+  NoteStored(Entries[static_cast<std::size_t>(slot)].Value);
 }
 
 bool TStringDictionary::HasKey(std::string_view key) const {
@@ -181,6 +185,16 @@ const std::string& TStringDictionary::GetValue(std::string_view key) const {
   return Entries[static_cast<std::size_t>(LastIndex)].Value;
 }
 
+void TStringDictionary::NoteStored(const std::string& text) {
+  static const std::size_t shortCapacity = std::string().capacity();
+  if (text.capacity() > shortCapacity) HeapStrings = true;
+}
+
+void TStringDictionary::ReleaseInArena() {
+  Index.reset();
+  if (HeapStrings) Entries.clear();
+}
+
 const std::string& TStringDictionary::Key(int index) const {
   static const std::string empty;
   return (index >= 0 && index < Count()) ? Entries[static_cast<std::size_t>(index)].Key : empty;
@@ -196,7 +210,7 @@ const std::string& TStringDictionary::Value(int index) const {
 TXMLNode::~TXMLNode() {
   // Descendants with children of their own are collected in one flat list
   // before they are freed, so that freeing a deep chain never recurses. Nodes
-  // in the arena are only destroyed; their memory goes with the arena.
+  // in the arena only release their strings; their memory goes with the arena.
   if (ChildNodes.empty()) return;
   std::vector<TXMLNode*> inner;
   auto release = [&inner](std::pmr::vector<TXMLNode*>& children) {
@@ -204,7 +218,7 @@ TXMLNode::~TXMLNode() {
       if (!child->ChildNodes.empty()) {
         inner.push_back(child);
       } else if (child->InArena) {
-        child->~TXMLNode();
+        child->ReleaseInArena();
       } else {
         delete child;
       }
@@ -217,11 +231,19 @@ TXMLNode::~TXMLNode() {
     inner.pop_back();
     release(node->ChildNodes);
     if (node->InArena) {
-      node->~TXMLNode();
+      node->ReleaseInArena();
     } else {
       delete node;
     }
   }
+}
+
+void TXMLNode::ReleaseInArena() {
+  // The node, its child list and its attribute list all live in the arena and
+  // go with it; only what the strings hold on the heap is given back here.
+  Name.~basic_string();
+  Text.~basic_string();
+  Attributes.ReleaseInArena();
 }
 
 TXMLNode* TXMLNode::Children(int index) const {

@@ -54,6 +54,14 @@ class TStringDictionary {
   std::pmr::vector<TEntry> Entries;
   std::unique_ptr<std::unordered_map<std::string, int>> Index;  // lower-cased key -> slot, above ten keys
   mutable int LastIndex = -1;
+  bool HeapStrings = false;  // some key or value holds heap storage
+
+  friend class TXMLNode;
+  // Records whether a stored key or value went beyond the in-place capacity.
+  void NoteStored(const std::string& text);
+  // Ends the dictionary's use of an arena it lives in: the entry storage stays
+  // in the arena, and the entries are destroyed only when a string needs it.
+  void ReleaseInArena();
 };
 
 class TXMLTreeBuilder;
@@ -112,6 +120,9 @@ class TXMLNode {
   std::pmr::vector<TXMLNode*> ChildNodes;  // owned: deleted, or destroyed in place when in the arena
   TStringDictionary Attributes;
   bool InArena = false;
+
+  // Used instead of the destructor for nodes in the arena.
+  void ReleaseInArena();
 };
 
 // Used by the reader to build a tree whose nodes, child lists and attribute
