@@ -16,6 +16,11 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 
 constexpr std::size_t kLinearKeyLimit = 10;
 
+// A std::string of larger capacity may hold heap storage. This is no more
+// than the in-place capacity of any standard library, so a string with heap
+// storage always exceeds it.
+constexpr std::size_t kShortStringCapacity = 15;
+
 // Bump allocator behind a parsed tree; single releases are ignored and
 // everything goes at once. Freed standard-size blocks are kept in a shared
 // spare list (up to kSpareLimit of them) for the next document, so that
@@ -153,6 +158,24 @@ void TStringDictionary::SetValue(std::string_view key, std::string&& value) {
 
 void TStringDictionary::SetValueLowerKey(std::string_view key, std::string_view value) {
   LastIndex = -1;
+  if (!Index && Entries.size() <= kLinearKeyLimit) {
+    // The reader's usual case, in one pass: a short list and, mostly, a new key.
+    for (TEntry& entry : Entries) {
+      if (XMLSameText(entry.Key, key)) {
+        entry.Value.assign(value);
+        NoteStored(entry.Value);
+        return;
+      }
+    }
+    if (Entries.empty()) Entries.reserve(4);
+    TEntry& entry = Entries.emplace_back();
+    entry.Key.resize(key.size());
+    for (std::size_t i = 0; i < key.size(); ++i) entry.Key[i] = LowerAscii(key[i]);
+    entry.Value.assign(value);
+    NoteStored(entry.Key);
+    NoteStored(entry.Value);
+    return;
+  }
   int slot = Find(key);
   if (slot < 0) slot = Append(key, true);
   Entries[static_cast<std::size_t>(slot)].Value.assign(value);
@@ -186,8 +209,7 @@ const std::string& TStringDictionary::GetValue(std::string_view key) const {
 }
 
 void TStringDictionary::NoteStored(const std::string& text) {
-  static const std::size_t shortCapacity = std::string().capacity();
-  if (text.capacity() > shortCapacity) HeapStrings = true;
+  if (text.capacity() > kShortStringCapacity) HeapStrings = true;
 }
 
 void TStringDictionary::ReleaseInArena() {

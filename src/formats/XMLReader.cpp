@@ -432,7 +432,15 @@ inline TToken TXMLScanner::NextToken() {
           while (next < n && IsNameChar(data[next])) ++next;
         } else if (c == '>') {
           state = TScanState::Start;
-        } else if (!IsBlank(c)) {
+        } else if (IsBlank(c)) {
+          // A blank followed by the next attribute name goes straight to that name.
+          if (next < n && IsNameChar(data[next])) {
+            mark = next;
+            state = TScanState::AttributeName;
+            ++next;
+            while (next < n && IsNameChar(data[next])) ++next;
+          }
+        } else {
           UnexpectedCharacter(i);
         }
         break;
@@ -508,7 +516,15 @@ inline TToken TXMLScanner::NextToken() {
           state = TScanState::ExpectClose;
         } else if (c == '>') {
           state = TScanState::Start;
-        } else if (!IsBlank(c)) {
+        } else if (IsBlank(c)) {
+          // A blank followed by the next attribute name goes straight to that name.
+          if (next < n && IsNameChar(data[next])) {
+            mark = next;
+            state = TScanState::AttributeName;
+            ++next;
+            while (next < n && IsNameChar(data[next])) ++next;
+          }
+        } else {
           UnexpectedCharacter(i);
         }
         break;
