@@ -2,6 +2,9 @@
 // pugixml on the same document: a scene-like file of about 8 MB with nested
 // elements, numeric attributes and some text, as TXMLWriter produces it.
 // Run from a release build: bench_Xml --benchmark_counters_tabular=true
+// Each parser's figure depends on the state of the C heap left by the run
+// before it (pages already mapped or handed back); for stand-alone figures run
+// each one in its own process with --benchmark_filter=<name>.
 
 #include <benchmark/benchmark.h>
 

@@ -122,7 +122,13 @@ bool IsValidUTF8(std::string_view bytes) {
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   while (i < n) {
-    // Skip plain ASCII eight bytes at a time.
+    // Skip plain ASCII 32 bytes, then eight bytes at a time.
+    while (i + 32 <= n) {
+      std::uint64_t words[4];
+      std::memcpy(words, p + i, 32);
+      if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) break;
+      i += 32;
+    }
     while (i + 8 <= n) {
       std::uint64_t word;
       std::memcpy(&word, p + i, 8);
