@@ -11,6 +11,9 @@
 #include "editing/UVSelector.h"
 #include "editing/UndoRedoManager.h"
 #include "editing/VertexSelector.h"
+#include "formats/BPFLoader.h"
+#include "formats/BPFWriter.h"
+#include "formats/MaterialList.h"
 #include "formats/Materials.h"
 #include "geometry/Lights.h"
 #include "geometry/Paths.h"
@@ -205,5 +208,35 @@ float DepthFraction(double min, double max, double value, bool fromMax) {
 float TScene::DepthFactorX(const TVertice& v) const { return DepthFraction(DepthMin.X, DepthMax.X, v.X, true); }
 float TScene::DepthFactorY(const TVertice& v) const { return DepthFraction(DepthMin.Y, DepthMax.Y, v.Y, false); }
 float TScene::DepthFactorZ(const TVertice& v) const { return DepthFraction(DepthMin.Z, DepthMax.Z, v.Z, false); }
+
+void TScene::LoadGizmo() {
+  if (!Gizmo->HandleMaterials) Gizmo->HandleMaterials = std::make_unique<TMaterialList>(true);
+  Gizmo->ClearMesh();
+  Gizmo->HandleMaterials->Clear();
+  const TVertice offset(69.8, 69.8, 69.8);
+  TBPFLoader::LoadPrefabInto("gizmo", true, *Gizmo, *Gizmo->HandleMaterials, &offset, {});
+}
+
+bool TScene::ExportPrefab(const std::filesystem::path& fileName, const std::filesystem::path& textureDirectory) {
+  if (SelectedPrimitives.Count() == 0) return false;
+  TBasePrimitive* object = SelectedPrimitives[0];
+  if (object->Name.find_first_not_of(" \t") == std::string::npos) object->Name = "UserDefined";
+  // Invalid polygons are dropped from a copy: exporting never changes the scene.
+  const std::unique_ptr<TBasePrimitive> copy = object->Snapshot();
+  std::vector<TPolygon*> invalid;
+  for (TPolygon* polygon : copy->Polygons) {
+    std::vector<const TVertice*> distinct;
+    for (const TVertice* v : polygon->Vertices) {
+      bool known = false;
+      for (const TVertice* w : distinct) known = known || v->SameAs(*w);
+      if (!known) distinct.push_back(v);
+      if (distinct.size() >= 3) break;
+    }
+    if (distinct.size() < 3) invalid.push_back(polygon);
+  }
+  if (!invalid.empty()) copy->DeletePolygons(invalid);
+  TBPFWriter::Save(*copy, fileName, textureDirectory);
+  return true;
+}
 
 }  // namespace brixa

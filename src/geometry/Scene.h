@@ -6,6 +6,7 @@
 // undo history, and the transform gizmo.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,6 +106,17 @@ class TScene {
   // Removes an object from the scene: first from every selection list, then
   // from the object list (which frees it).
   void RemovePrimitive(TBasePrimitive* p);
+
+  // Loads the built-in prefab "gizmo" into Gizmo (its handle materials into
+  // the gizmo's HandleMaterials), every vertex moved by (69.8, 69.8, 69.8).
+  // Texture upload is left to the views.
+  void LoadGizmo();
+  // Writes the first selected object as a version 1.0 prefab; returns false
+  // (and writes nothing) without a selection. A name that is empty or only
+  // blanks is first replaced on the object itself by "UserDefined". Polygons
+  // with fewer than three distinct corners are left out of the file; the
+  // clean-up runs on a copy, the scene's objects are not changed.
+  bool ExportPrefab(const std::filesystem::path& fileName, const std::filesystem::path& textureDirectory = {});
 
   // The extremes of every vertex of every visible mesh (lights and paths left
   // out), used to shade orthographic views by depth.
