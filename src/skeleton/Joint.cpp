@@ -3,12 +3,23 @@
 #include <algorithm>
 
 #include "editing/ParamList.h"
+#include "formats/BPFLoader.h"
 #include "formats/MaterialList.h"
 
 namespace brixa {
 
 namespace {
-TBuiltInMeshLoader gBuiltInMeshLoader = nullptr;
+
+// The program's own prefab resources. Materials of markers built without a
+// material list are kept in one list that lives as long as the program.
+void LoadFromPrefabResource(const std::string& resource, TBasePrimitive& target, const TVertice& centre,
+                            TMaterialList* materials) {
+  static TMaterialList markerMaterials(true);
+  TBPFLoader::LoadPrefabInto(resource, true, target, materials ? *materials : markerMaterials, &centre, {});
+}
+
+TBuiltInMeshLoader gBuiltInMeshLoader = &LoadFromPrefabResource;
+
 }  // namespace
 
 void SetBuiltInMeshLoader(TBuiltInMeshLoader loader) { gBuiltInMeshLoader = loader; }

@@ -22,8 +22,8 @@ class TMaterialList;
 // placed at centre, with materials from the list (may be nullptr).
 using TBuiltInMeshLoader = void (*)(const std::string& resource, TBasePrimitive& target, const TVertice& centre,
                                     TMaterialList* materials);
-// The loader the joint and bone builders use. Until one is installed the
-// builders make joints and bones without a mesh.
+// The loader the joint and bone builders use; by default the program's own
+// prefab resources. With nullptr the builders make joints and bones without a mesh.
 void SetBuiltInMeshLoader(TBuiltInMeshLoader loader);
 TBuiltInMeshLoader GetBuiltInMeshLoader();
 // Runs the installed loader (nothing without one).

@@ -139,5 +139,20 @@ TEST_F(SkeletonTest, TakePrimitivesMovesOnlyTheSkeletonsObjects) {
   EXPECT_EQ(s->Primitives.Count(), 2);
 }
 
+TEST(BuiltInMarkerTest, JointsAndBonesAreBuiltFromTheProgramsOwnMeshes) {
+  TJointLocation parent, child;
+  child.Position.SetXYZ(0, 200, 0);
+  for (int size : {64, 0}) {
+    std::unique_ptr<TJoint> joint = TJointBuilder::Build(TVertice(100, 0, 0), nullptr);
+    ASSERT_GT(joint->Vertices.Count(), 0);
+    EXPECT_EQ(joint->RestVertices.Count(), joint->Vertices.Count());
+    EXPECT_NEAR((joint->BoundingBox.Min.X + joint->BoundingBox.Max.X) / 2, 100, 1);
+    std::unique_ptr<TBone> bone = TBoneBuilder::Build(parent, child, nullptr, size);
+    ASSERT_GT(bone->Vertices.Count(), 0);
+    EXPECT_EQ(bone->RestVertices.Count(), bone->Vertices.Count());
+    for (const TVertice* v : bone->Vertices) ASSERT_TRUE(std::isfinite(v->X + v->Y + v->Z)) << size;
+  }
+}
+
 }  // namespace
 }  // namespace brixa::skeleton_test

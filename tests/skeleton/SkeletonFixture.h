@@ -34,8 +34,11 @@ inline void TestMeshLoader(const std::string& resource, TBasePrimitive& target, 
 
 class SkeletonTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetBuiltInMeshLoader(&TestMeshLoader); }
-  void TearDown() override { SetBuiltInMeshLoader(nullptr); }
+  void SetUp() override {
+    FSavedLoader = GetBuiltInMeshLoader();
+    SetBuiltInMeshLoader(&TestMeshLoader);
+  }
+  void TearDown() override { SetBuiltInMeshLoader(FSavedLoader); }
 
   // A skeleton with its root at the origin.
   std::unique_ptr<TSkeleton> NewSkeleton() { return TSkeletonBuilder::Build(TVertice(0, 0, 0), nullptr); }
@@ -67,6 +70,9 @@ class SkeletonTest : public ::testing::Test {
     }
     return mesh;
   }
+
+ private:
+  TBuiltInMeshLoader FSavedLoader = nullptr;
 };
 
 inline void ExpectAt(const TVertice& v, double x, double y, double z, double tolerance = 1e-6) {
