@@ -261,13 +261,29 @@ TPrefabData ReadOldFormat(const std::vector<std::string_view>& lines, std::size_
   return data;
 }
 
-TPrefabData ReadPrefab(std::string_view text, const std::string& source, TMaterialList& materials,
-                       const std::filesystem::path& textureDirectory) {
+TPrefabData ReadPrefabText(std::string_view text, const std::string& source, TMaterialList& materials,
+                           const std::filesystem::path& textureDirectory) {
   const std::vector<std::string_view> lines = SplitLines(text);
   if (lines.empty() || lines[0].substr(0, 17) != PrefabHeader) throw EBrixaError(NotAPrefabText);
   const bool hasVersion = lines.size() > 1 && lines[1].substr(0, 7) == "Version";
   if (hasVersion && TrimControls(lines[1]) != "Version 0.8") return ReadVersion10(text, source, materials, textureDirectory);
   return ReadOldFormat(lines, hasVersion ? 2 : 1, source, materials);
+}
+
+// Reads the prefab; when it fails, the materials and textures its records
+// added are taken out of the list again (materials merged into existing ones
+// added nothing), so a failed read leaves the list as it was.
+TPrefabData ReadPrefab(std::string_view text, const std::string& source, TMaterialList& materials,
+                       const std::filesystem::path& textureDirectory) {
+  const int materialCount = materials.Count();
+  const int textureCount = materials.Textures.Count();
+  try {
+    return ReadPrefabText(text, source, materials, textureDirectory);
+  } catch (...) {
+    while (materials.Count() > materialCount) materials.Remove(materials.Last());
+    while (materials.Textures.Count() > textureCount) materials.Textures.Remove(materials.Textures.Last());
+    throw;
+  }
 }
 
 // Appends the checked prefab to the object; nothing here can fail on the data.

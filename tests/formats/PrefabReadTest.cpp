@@ -206,11 +206,15 @@ TEST(PrefabReadTest, MalformedPrefabsFailClearlyAndAddNothing) {
       out << c.Text;
     }
     TMaterialList materials;
+    materials.Add(new TMaterial("existing"));
     TPrimitiveList objects(true, true);
     const std::string message =
         ErrorOf([&] { TBPFLoader::ImportPrefab(file.string(), false, objects, materials, nullptr, {}); });
     EXPECT_NE(message.find(c.Message), std::string::npos) << message;
     EXPECT_EQ(objects.Count(), 0);
+    // Materials read before the fault are taken back out.
+    EXPECT_EQ(materials.Count(), 1);
+    EXPECT_EQ(materials.Textures.Count(), 0);
 
     // An existing object is left exactly as it was.
     TCube cube(0, nullptr, 1, 1, 1, TVertice(0, 0, 0), TVertice(10, 10, 10));
