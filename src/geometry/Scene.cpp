@@ -25,6 +25,8 @@ namespace brixa {
 TScene::TScene()
     : Skeletons(std::make_unique<TSkeletonList>(true, true)),
       SelectedSkeletons(std::make_unique<TSkeletonList>(false, true)),
+      SelectedJoints(std::make_unique<TJointList>(false, true)),
+      SelectedAnimations(std::make_unique<TAnimationList>(false, true)),
       SelectedControlPointsAll(std::make_unique<TPathControlPointList>(false, true)) {
   AttachNotifications();
   // An object leaving the scene, however it goes, leaves every selection first.
@@ -81,6 +83,8 @@ void TScene::Clear() {
   UndoRedoManager->Clear();
   SelectedPrimitives.Clear();
   SelectedSkeletons->Clear();
+  SelectedJoints->Clear();
+  SelectedAnimations->Clear();
   SelectedPolygonsAll.Clear();
   SelectedEdgesAll.Clear();
   SelectedVerticesAll.Clear();
@@ -134,13 +138,23 @@ TPathControlPointList& TScene::GatherSelectedControlPoints() {
 }
 
 bool TScene::HasSelection() {
-  // Joints and animations join here with the skeleton model.
-  return SelectedPrimitives.Count() > 0 || SelectedSkeletons->Count() > 0 || GatherSelectedPolygons().Count() > 0 ||
-         GatherSelectedEdges().Count() > 0 || GatherSelectedVertices().Count() > 0 ||
-         GatherSelectedUVs().Count() > 0 || GatherSelectedControlPoints().Count() > 0;
+  return SelectedPrimitives.Count() > 0 || SelectedSkeletons->Count() > 0 || SelectedJoints->Count() > 0 ||
+         SelectedAnimations->Count() > 0 || GatherSelectedPolygons().Count() > 0 || GatherSelectedEdges().Count() > 0 ||
+         GatherSelectedVertices().Count() > 0 || GatherSelectedUVs().Count() > 0 ||
+         GatherSelectedControlPoints().Count() > 0;
+}
+
+void TScene::RegatherSkeletonSelection() {
+  SelectedJoints->Clear();
+  SelectedAnimations->Clear();
+  for (TSkeleton* skeleton : *SelectedSkeletons) {
+    if (skeleton->CurrentAnimation) SelectedAnimations->Add(skeleton->CurrentAnimation);
+    for (TJoint* joint : skeleton->SelectedJoints) SelectedJoints->Add(joint);
+  }
 }
 
 void TScene::NotifyViews(int kind) {
+  RegatherSkeletonSelection();
   if ((kind == sckInspector || kind == sckBoth) && OnRefreshInspector) OnRefreshInspector();
   if ((kind == sckTree || kind == sckBoth) && OnRefreshTree) OnRefreshTree();
   if (OnRedraw) OnRedraw();

@@ -20,6 +20,8 @@ namespace brixa {
 class TGizmo;
 class TMaterialManager;
 class TSkeletonList;
+class TJointList;
+class TAnimationList;
 class TPathControlPointList;
 class TPrimitiveSelector;
 class TPolygonSelector;
@@ -53,6 +55,9 @@ class TScene {
   std::unique_ptr<TSkeletonList> Skeletons;
   TPrimitiveList SelectedPrimitives{false, true};
   std::unique_ptr<TSkeletonList> SelectedSkeletons;
+  // Derived from the selected skeletons by RegatherSkeletonSelection (not owning, unique).
+  std::unique_ptr<TJointList> SelectedJoints;
+  std::unique_ptr<TAnimationList> SelectedAnimations;
   // Derived collections over the selected objects, rebuilt by the Gather operations.
   TPolygonList SelectedPolygonsAll{false, true};
   TEdgeList SelectedEdgesAll{false, true};
@@ -96,6 +101,10 @@ class TScene {
   TPathControlPointList& GatherSelectedControlPoints();
   bool HasSelection();
 
+  // SelectedAnimations := the current animation of each selected skeleton
+  // that has one; SelectedJoints := the selected joints of each selected skeleton.
+  void RegatherSkeletonSelection();
+  // RegatherSkeletonSelection, the refresh requests of kind, then a repaint.
   void NotifyViews(int kind);
   // Takes the list notifications off (around file loading) and puts them back.
   void DetachNotifications();

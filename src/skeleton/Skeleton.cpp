@@ -225,10 +225,13 @@ int TSkeletonList::AddSkeleton(TSkeleton* skeleton) {
 }
 
 void TSkeletonList::Clear() {
-  for (TSkeleton* skeleton : *this) {
-    skeleton->SelectedJoints.Clear();
-    skeleton->CurrentAnimation = nullptr;
-  }
+  // Only the owning list (the scene's): a selection list being emptied leaves
+  // the skeletons' own state alone.
+  if (OwnsObjects())
+    for (TSkeleton* skeleton : *this) {
+      skeleton->SelectedJoints.Clear();
+      skeleton->CurrentAnimation = nullptr;
+    }
   TBrixaObjectList<TSkeleton>::Clear();
 }
 

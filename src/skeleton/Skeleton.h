@@ -80,7 +80,8 @@ class TSkeletonList : public TBrixaObjectList<TSkeleton> {
 
   // SetID(Counter + 1), then appends.
   int AddSkeleton(TSkeleton* skeleton);
-  // Empties each skeleton's SelectedJoints and CurrentAnimation, then clears the list.
+  // An owning list first empties each skeleton's SelectedJoints and
+  // CurrentAnimation; then the list is cleared.
   void Clear();
 };
 
