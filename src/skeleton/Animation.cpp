@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "geometry/Errors.h"
 #include "skeleton/Skeleton.h"
@@ -137,29 +139,32 @@ void ResetToBasePose(TAnimation& animation, int first, int last) {
   }
 }
 
+// The locations of one frame by joint identifier (the first of each).
+using TLocationIndex = std::unordered_map<std::int32_t, TJointLocation*>;
+
 // Blends the locations below la and lb (matched by child position) into the
-// frames strictly between indexes a and b. A frame without a location for a
-// joint is skipped for that joint.
-void BlendLocations(TAnimation& animation, const TJointLocation& la, const TJointLocation& lb, int a, int b) {
-  const int k = b - a;
+// frames strictly between key frames a and b, whose indexes are given. A frame
+// without a location for a joint is skipped for that joint.
+void BlendLocations(const TJointLocation& la, const TJointLocation& lb, int k,
+                    const std::vector<TLocationIndex>& between) {
   const double sr[3] = {(lb.Rotation.X - la.Rotation.X) / k, (lb.Rotation.Y - la.Rotation.Y) / k,
                         (lb.Rotation.Z - la.Rotation.Z) / k};
   const double sl[3] = {(lb.Location.X - la.Location.X) / k, (lb.Location.Y - la.Location.Y) / k,
                         (lb.Location.Z - la.Location.Z) / k};
   double r[3] = {la.Rotation.X, la.Rotation.Y, la.Rotation.Z};
   double l[3] = {la.Location.X, la.Location.Y, la.Location.Z};
-  for (int e = a + 1; e < b; ++e) {
+  for (const TLocationIndex& frame : between) {
     for (int c = 0; c < 3; ++c) {
       r[c] += sr[c];
       l[c] += sl[c];
     }
-    TJointLocation* target = animation.Frames[e]->FindLocation(la.ID);
-    if (!target) continue;
-    target->Rotation.SetXYZ(r[0], r[1], r[2]);
-    target->Location.SetXYZ(l[0], l[1], l[2]);
+    auto it = frame.find(la.ID);
+    if (it == frame.end()) continue;
+    it->second->Rotation.SetXYZ(r[0], r[1], r[2]);
+    it->second->Location.SetXYZ(l[0], l[1], l[2]);
   }
   const int children = std::min(la.Children.Count(), lb.Children.Count());
-  for (int i = 0; i < children; ++i) BlendLocations(animation, *la.Children[i], *lb.Children[i], a, b);
+  for (int i = 0; i < children; ++i) BlendLocations(*la.Children[i], *lb.Children[i], k, between);
 }
 
 }  // namespace
@@ -174,7 +179,14 @@ void InterpolateAnimationFrames(TAnimation& animation) {
     if (!animation.Frames[b]->IsKeyFrame) continue;
     const TJointLocation* la = animation.Frames[a]->Root();
     const TJointLocation* lb = animation.Frames[b]->Root();
-    if (la && lb && b - a > 1) BlendLocations(animation, *la, *lb, a, b);
+    if (la && lb && b - a > 1) {
+      std::vector<TLocationIndex> between(static_cast<std::size_t>(b - a - 1));
+      for (int e = a + 1; e < b; ++e) {
+        TLocationIndex& index = between[static_cast<std::size_t>(e - a - 1)];
+        for (TJointLocation* location : animation.Frames[e]->JointLocations) index.emplace(location->ID, location);
+      }
+      BlendLocations(*la, *lb, b - a, between);
+    }
     a = b;
   }
   ResetToBasePose(animation, a + 1, n - 1);
@@ -185,6 +197,11 @@ void InterpolateAnimationFrames(TAnimation& animation) {
 TAnimationList::TAnimationList(bool ownsObjects, bool unique) : TBrixaObjectList<TAnimation>(ownsObjects, unique) {}
 
 TAnimationList::~TAnimationList() = default;
+
+void TAnimationList::Freeing(TAnimation* animation) {
+  if (animation->Skeleton && animation->Skeleton->CurrentAnimation == animation)
+    animation->Skeleton->CurrentAnimation = nullptr;
+}
 
 int TAnimationList::AddAnimation(TAnimation* animation) {
   if (Contains(animation)) return IndexOf(animation);

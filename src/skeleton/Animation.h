@@ -95,6 +95,10 @@ class TAnimationList : public TBrixaObjectList<TAnimation> {
 
   // Numbers and appends the animation; one already listed keeps its number.
   int AddAnimation(TAnimation* animation);
+
+ protected:
+  // A freed animation stops being its skeleton's current animation.
+  void Freeing(TAnimation* animation) override;
 };
 
 // Builds an animation of frameCount copies of the skeleton's base frame at fps

@@ -5,6 +5,7 @@
 #include "editing/ParamList.h"
 #include "formats/BPFLoader.h"
 #include "formats/MaterialList.h"
+#include "skeleton/Skeleton.h"
 
 namespace brixa {
 
@@ -52,6 +53,10 @@ std::int32_t TJointList::HighestID() const {
   }
   for (; FCounted < Count(); ++FCounted) FHighest = std::max(FHighest, (*this)[FCounted]->JointID);
   return FHighest;
+}
+
+void TJointList::Freeing(TJoint* joint) {
+  if (joint->Skeleton && &joint->Skeleton->SelectedJoints != this) joint->Skeleton->SelectedJoints.Extract(joint);
 }
 
 int TJointList::AddJoint(TJoint* joint) {

@@ -55,6 +55,10 @@ class TJointList : public TBrixaObjectList<TJoint> {
   // Call after changing the JointID of a listed joint.
   void IdentifiersChanged() { FCounted = -1; }
 
+ protected:
+  // A freed joint leaves its skeleton's joint selection.
+  void Freeing(TJoint* joint) override;
+
  private:
   mutable std::int32_t FHighest = -1;
   // How many leading items FHighest covers; -1 when it must be recomputed.

@@ -14,8 +14,12 @@ namespace brixa {
 TSkeleton::TSkeleton() { BaseFrame.IsBaseFrame = true; }
 
 TSkeleton::~TSkeleton() {
+  // Freed in an order that leaves no list referring to freed items.
   CurrentAnimation = nullptr;
   SelectedJoints.Clear();
+  Animations.Clear();
+  Joints.Clear();
+  Primitives.Clear();
 }
 
 void TSkeleton::SetID(std::int32_t id) {

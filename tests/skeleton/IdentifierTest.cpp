@@ -82,6 +82,18 @@ TEST_F(SkeletonTest, AnimationBuilderOwnsTheAnimationOnceAndNumbersIt) {
   EXPECT_EQ(a->ID, 1);
 }
 
+TEST_F(SkeletonTest, FreedJointsAndAnimationsLeaveTheSkeletonsSelectionAndCurrentAnimation) {
+  auto s = NewSkeleton();
+  TJoint* root = s->Root();
+  ASSERT_EQ(s->SelectedJoints.Count(), 1);
+  TAnimation* a = TAnimationBuilder::Build(*s, 2, 30);
+  s->Animations.Remove(a);
+  EXPECT_EQ(s->CurrentAnimation, nullptr);
+  EXPECT_EQ(s->CurrentPoseFrame(), &s->BaseFrame);
+  s->Joints.RemoveJoint(root->JointID);
+  EXPECT_EQ(s->SelectedJoints.Count(), 0);
+}
+
 TEST_F(SkeletonTest, FrameCountsAndKeyFrameNumbersFromFilesAreBounded) {
   auto s = NewSkeleton();
   EXPECT_THROW(TAnimationBuilder::Build(*s, kMaxAnimationFrames + 1, 30), EBrixaError);
