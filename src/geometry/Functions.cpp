@@ -16,7 +16,14 @@ bool IsBlank(char ch) { return static_cast<unsigned char>(ch) <= ' '; }
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 char LowerAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.push_back('\'');
+  quoted.append(text);
+  quoted.push_back('\'');
+  return quoted;
+}
 
 // The shared scanner of the three split variants.
 template <typename AddToken>
