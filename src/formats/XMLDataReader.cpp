@@ -287,7 +287,7 @@ void TXMLDataReader::ReadPrimitive(const TXMLNode& node, TStaging& s) {
   const int fileID = node.GetPropertyAsInteger("id");
   object->Name = node.GetProperty("name");
   const std::string& type = node.GetProperty("type");
-  const int code = PrimitiveTypeFromKeyword(type);
+  const int code = ObjectTypeFromKeyword(type);
   if (code < 0) throw EBrixaError("Unknown object type \"" + type + "\".");
   object->PrimitiveType = static_cast<TPrimitiveType>(code);
   object->Visible = node.GetPropertyAsBoolean("visible");
@@ -385,7 +385,7 @@ void TXMLDataReader::ReadPrimitive(const TXMLNode& node, TStaging& s) {
     }
   }
   object->ID = s.ClaimID(fileID);
-  s.Objects.AddPrimitiveKeepID(object.release(), true, false);
+  s.Objects.AddIfAbsent(object.release());
 }
 
 // --- skeletons -----------------------------------------------------------------------
@@ -516,7 +516,7 @@ void TXMLDataReader::ReadLights(const TXMLNode& node, TStaging& s) {
       }
     }
     light->ID = s.ClaimID(fileID);
-    s.Objects.AddPrimitiveKeepID(light.release(), true, false);
+    s.Objects.AddIfAbsent(light.release());
   }
 }
 
@@ -560,7 +560,7 @@ void TXMLDataReader::ReadPaths(const TXMLNode& node, TStaging& s) {
         path->ControlPoints.Add(point.release());
       }
     path->ID = s.ClaimID(fileID);
-    s.Objects.AddPrimitiveKeepID(path.release(), true, false);
+    s.Objects.AddIfAbsent(path.release());
   }
 }
 
@@ -576,14 +576,20 @@ void TXMLDataReader::Commit(TStaging& s) {
     scene.ShadowOpacity = s.ShadowOpacity;
   }
   if (s.HasAmbient) scene.Ambient = s.Ambient;
+  // Taken from the back of the staging lists (cheap), added in document order.
+  std::vector<TMaterial*> newMaterials;
   while (s.NewMaterials.Count() > 0) {
-    TMaterial* m = s.NewMaterials.First();
+    TMaterial* m = s.NewMaterials.Last();
     s.NewMaterials.Extract(m);
-    materials.Add(m);
+    newMaterials.push_back(m);
   }
-  while (s.Objects.Count() > 0) {
-    TBasePrimitive* p = s.Objects.ExtractAt(0);
-    scene.Primitives.AddPrimitiveKeepID(p, true, false);
+  for (auto it = newMaterials.rbegin(); it != newMaterials.rend(); ++it) materials.Add(*it);
+  std::vector<TBasePrimitive*> objects;
+  while (s.Objects.Count() > 0) objects.push_back(s.Objects.ExtractAt(s.Objects.Count() - 1));
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    TBasePrimitive* p = *it;
+    // Identifiers were made unique against the scene while reading.
+    scene.Primitives.AddIfAbsent(p);
     if (auto* light = dynamic_cast<TLight*>(p)) {
       const std::string name = light->Name;
       LoadLightMarker(*light, materials);
@@ -602,6 +608,7 @@ void TXMLDataReader::Commit(TStaging& s) {
     }
   }
   s.Skeletons.clear();
+  scene.WatchModifications();
 }
 
 }  // namespace brixa

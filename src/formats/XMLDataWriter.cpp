@@ -26,6 +26,10 @@ namespace brixa {
 namespace {
 
 constexpr std::array<const char*, 4> kSnapKeywords = {"none", "vertex", "center", "location"};
+constexpr std::array<const char*, 23> kObjectTypeKeywords = {
+    "rectangle", "cube",   "pyramid", "cylinder", "polyline",   "vertice",   "sphere",     "torus",
+    "plane",     "userdefined", "prefab", "undefined", "grid", "pointlight", "directionallight", "spotlight",
+    "primitive", "light",  "ellipse", "text",     "joint",      "animation", "path"};
 constexpr std::array<const char*, 6> kBlendKeywords = {"ignore", "replace", "add", "modulate", "alphablend", "normalmap"};
 
 bool IsMesh(const TBasePrimitive* p) {
@@ -79,6 +83,19 @@ const char* SnapMethodKeyword(int method) {
 int SnapMethodFromKeyword(const std::string& keyword) {
   for (std::size_t i = 0; i < kSnapKeywords.size(); ++i)
     if (XMLSameText(keyword, kSnapKeywords[i])) return static_cast<int>(i);
+  return -1;
+}
+
+const char* ObjectTypeKeyword(int code) {
+  return code >= 0 && code < static_cast<int>(kObjectTypeKeywords.size())
+             ? kObjectTypeKeywords[static_cast<std::size_t>(code)]
+             : "undefined";
+}
+
+int ObjectTypeFromKeyword(const std::string& keyword) {
+  const std::string lower = XMLLowerCase(keyword);
+  for (std::size_t i = 0; i < kObjectTypeKeywords.size(); ++i)
+    if (lower == kObjectTypeKeywords[i]) return static_cast<int>(i);
   return -1;
 }
 
@@ -214,7 +231,7 @@ void TXMLDataWriter::WritePrimitive(const TBasePrimitive& object, TXMLWriter& wr
   writer.BeginTag("primitive");
   writer.AddProperty("id", static_cast<int>(object.ID));
   writer.AddProperty("name", object.Name);
-  writer.AddProperty("type", PrimitiveTypeKeyword(static_cast<int>(object.PrimitiveType)));
+  writer.AddProperty("type", ObjectTypeKeyword(static_cast<int>(object.PrimitiveType)));
   writer.AddProperty("visible", object.Visible);
   writer.AddProperty("snap", SnapMethodKeyword(object.SnapMethod));
   writer.AddProperty("autoUV", object.AutoUV);

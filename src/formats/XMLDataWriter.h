@@ -51,6 +51,9 @@ class TXMLDataWriter {
 const char* SnapMethodKeyword(int method);
 // -1 for an unknown keyword.
 int SnapMethodFromKeyword(const std::string& keyword);
+// The object type keywords of the file, indexed by type code ("rectangle" .. "path").
+const char* ObjectTypeKeyword(int code);
+int ObjectTypeFromKeyword(const std::string& keyword);
 const char* BlendKeyword(int blend);
 int BlendFromKeyword(const std::string& keyword);
 

@@ -159,6 +159,7 @@ TEST_F(SceneFileTest, RoundTripKeepsEverythingAndWritesTheSameFile) {
   BuildScene(original);
   const std::string first = Save(original, "a.bxs");
   ASSERT_NE(first.find("<scene version=\"1.6\""), std::string::npos);
+  EXPECT_NE(first.find("name=\"crate\" type=\"cube\""), std::string::npos);
 
   TScene loaded;
   TXMLSceneReader reader(nullptr, Dir.Path);
