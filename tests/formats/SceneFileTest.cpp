@@ -370,6 +370,35 @@ TEST_F(SceneFileTest, SameNameDifferentMaterialIsRenamed) {
   EXPECT_EQ(scene.Materials->Count(), 3);
 }
 
+// Values other tools write: any-case light class, negative material ids,
+// colours without alpha, "1"/"yes"/"TRUE" booleans, bound vertices.
+TEST_F(SceneFileTest, ReadsTheLenientFormsOfValues) {
+  const std::string doc =
+      "<Scene><materials><category name=\"c\"><material id=\"0\" name=\"m\" used=\"yes\"/></category></materials>"
+      "<primitives><primitive id=\"4\" name=\"p\" type=\"userdefined\" visible=\"TRUE\" snap=\"none\" "
+      "autoUV=\"1\"><vertices><vertex id=\"a\" x=\"0\" y=\"0\" z=\"0\"><color r=\"1\" g=\"2\" b=\"3\"/></vertex>"
+      "<vertex id=\"b\" x=\"1\" y=\"0\" z=\"0\"/><vertex id=\"c\" x=\"0\" y=\"1\" z=\"0\"/></vertices>"
+      "<polygons><poly mid=\"-5\"><vertex vid=\"a\"/><vertex vid=\"b\"/><vertex vid=\"c\"/></poly></polygons>"
+      "</primitive></primitives><lights><light id=\"4\" type=\"Spot\" name=\"s\" range=\"1\" active=\"1\" "
+      "intensity=\"5\"><cone inner=\"3\" outer=\"4\" falloff=\"2\"/></light></lights><unknown /></Scene>";
+  TScene scene;
+  TXMLSceneReader().LoadFromString(doc, scene);
+  ASSERT_EQ(scene.Primitives.Count(), 2);
+  const TBasePrimitive* mesh = scene.Primitives[0];
+  EXPECT_TRUE(mesh->Visible);
+  EXPECT_TRUE(mesh->AutoUV);
+  EXPECT_EQ(mesh->Vertices[0]->Color, static_cast<std::int32_t>(0xFF030201u));
+  ASSERT_EQ(mesh->Polygons.Count(), 1);
+  EXPECT_EQ(mesh->Polygons[0]->Material, scene.Materials->FindByName("m"));
+  EXPECT_TRUE(scene.Materials->First()->Used);
+  const auto* spot = dynamic_cast<const TSpotLight*>(scene.Primitives[1]);
+  ASSERT_NE(spot, nullptr);
+  EXPECT_EQ(spot->ConeFalloff, 2);
+  // Both objects claimed identifier 4; the light was renumbered.
+  EXPECT_EQ(mesh->ID, 4);
+  EXPECT_EQ(spot->ID, 5);
+}
+
 TEST_F(SceneFileTest, FailedMergeLeavesTheSceneAsItWas) {
   TScene scene;
   BuildScene(scene);
