@@ -107,10 +107,19 @@ TXMLDataReader::~TXMLDataReader() = default;
 void TXMLDataReader::LoadFromString(const std::string& text, TScene& scene) {
   TXMLStringReader reader(text);
   std::unique_ptr<TXMLNode> root = reader.TakeRootNode();
-  LoadDocument(*root, scene, "");
+  LoadDocument(*root, scene, "", static_cast<std::int64_t>(text.size()));
 }
 
-void TXMLDataReader::LoadDocument(const TXMLNode& root, TScene& scene, const std::string& sourceName) {
+void TXMLDataReader::ReportPosition(std::int64_t position) {
+  if (!Progress) return;
+  const std::int64_t step = std::max<std::int64_t>(1, FTotal / 1000);
+  if (position - FShown < step) return;
+  FShown = position;
+  Progress->SetPosition(static_cast<int>(std::min<std::int64_t>(position, FTotal) * 1000 / FTotal));
+}
+
+void TXMLDataReader::LoadDocument(const TXMLNode& root, TScene& scene, const std::string& sourceName,
+                                  std::int64_t totalLength) {
   TStaging s(scene);
   s.Source = sourceName;
   for (const TBasePrimitive* p : scene.Primitives) s.UsedIDs.insert(p->ID);
@@ -120,10 +129,14 @@ void TXMLDataReader::LoadDocument(const TXMLNode& root, TScene& scene, const std
   s.LightmapsBefore = materials.Lightmaps.Count();
   try {
     const int count = root.ChildCount();
-    if (Progress) Progress->Start("Loading...", "Loading XML", count);
+    FTotal = totalLength > 0 ? totalLength : (count > 0 ? root.Children(count - 1)->Position + 1 : 1);
+    FShown = 0;
+    // The bar runs 0..1000 over the document's byte positions.
+    if (Progress) Progress->Start("Loading...", "Loading XML", 1000);
     for (int i = 0; i < count; ++i) {
       const TXMLNode& section = *root.Children(i);
       const std::string name = XMLLowerCase(section.Name);
+      ReportPosition(section.Position);
       if (name == "settings") {
         if (Progress) Progress->SetObjectLine("Loading settings.");
         ReadSettings(section, s);
@@ -143,7 +156,6 @@ void TXMLDataReader::LoadDocument(const TXMLNode& root, TScene& scene, const std
         if (Progress) Progress->SetObjectLine("Loading Paths.");
         ReadPaths(section, s);
       }
-      if (Progress) Progress->SetPosition(i + 1);
     }
     TMaterialMatcher::Run(s.NewMaterials);
   } catch (...) {
@@ -278,7 +290,9 @@ void TXMLDataReader::ReadMaterials(const TXMLNode& node, TStaging& s) {
 void TXMLDataReader::ReadPrimitives(const TXMLNode& node, TStaging& s) {
   for (int i = 0; i < node.ChildCount(); ++i) {
     const TXMLNode& child = *node.Children(i);
-    if (XMLSameText(child.Name, "primitive")) ReadPrimitive(child, s);
+    if (!XMLSameText(child.Name, "primitive")) continue;
+    ReportPosition(child.Position);
+    ReadPrimitive(child, s);
   }
 }
 
@@ -422,6 +436,7 @@ void TXMLDataReader::ReadSkeletons(const TXMLNode& node, TStaging& s) {
   for (int i = 0; i < node.ChildCount(); ++i) {
     const TXMLNode& element = *node.Children(i);
     if (!XMLSameText(element.Name, "skeleton")) continue;
+    ReportPosition(element.Position);
     auto skeleton = std::make_unique<TSkeleton>();
     skeleton->ID = element.GetPropertyAsInteger("id");
     skeleton->Name = element.GetProperty("name");
@@ -477,6 +492,7 @@ void TXMLDataReader::ReadLights(const TXMLNode& node, TStaging& s) {
   for (int i = 0; i < node.ChildCount(); ++i) {
     const TXMLNode& element = *node.Children(i);
     if (!XMLSameText(element.Name, "light")) continue;
+    ReportPosition(element.Position);
     const std::string type = XMLLowerCase(element.GetProperty("type"));
     std::unique_ptr<TLight> light;
     if (type == "point") light = std::make_unique<TPointLight>();
@@ -526,6 +542,7 @@ void TXMLDataReader::ReadPaths(const TXMLNode& node, TStaging& s) {
   for (int i = 0; i < node.ChildCount(); ++i) {
     const TXMLNode& element = *node.Children(i);
     if (!XMLSameText(element.Name, "path")) continue;
+    ReportPosition(element.Position);
     auto path = std::make_unique<TPath>();
     const int fileID = element.GetPropertyAsInteger("id");
     path->Name = element.GetProperty("name");

@@ -11,6 +11,7 @@
 // identifier + 1; materials equal to one of the scene's (same name and
 // content) are shared, different ones with a taken name are renamed "%s (%d)".
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,10 +37,17 @@ class TXMLDataReader {
   void LoadFromString(const std::string& text, TScene& scene);
   // Reads a parsed document (root element) into the scene; sourceName names
   // the document in messages.
-  void LoadDocument(const TXMLNode& root, TScene& scene, const std::string& sourceName);
+  // totalLength is the document length in bytes (progress maximum; the last
+  // section's position when 0).
+  void LoadDocument(const TXMLNode& root, TScene& scene, const std::string& sourceName,
+                    std::int64_t totalLength = 0);
 
  protected:
   TProgress* Progress = nullptr;
+  // Moves the progress bar to a document position when it moved far enough.
+  void ReportPosition(std::int64_t position);
+  std::int64_t FTotal = 1;
+  std::int64_t FShown = 0;
 
  private:
   struct TStaging;

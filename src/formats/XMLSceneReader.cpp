@@ -18,7 +18,9 @@ void TXMLSceneReader::Load(const std::filesystem::path& fileName, TScene& scene)
     if (message.find(fileName.string()) != std::string::npos) throw;
     throw EBrixaError("\"" + fileName.string() + "\": " + message);
   }
-  LoadDocument(*root, scene, fileName.string());
+  std::error_code ignored;
+  const auto size = std::filesystem::file_size(fileName, ignored);
+  LoadDocument(*root, scene, fileName.string(), ignored ? 0 : static_cast<std::int64_t>(size));
 }
 
 void TXMLSceneReader::Open(const std::filesystem::path& fileName, TScene& scene) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "geometry/Errors.h"
 #include "geometry/Lights.h"
 #include "geometry/Paths.h"
+#include "geometry/Progress.h"
 #include "geometry/Primitives.h"
 #include "geometry/Scene.h"
 #include "skeleton/Animation.h"
@@ -257,6 +259,33 @@ TEST_F(SceneFileTest, EmptySceneWritesAllSectionsAndReadsBack) {
   TScene loaded;
   TXMLSceneReader().LoadFromString(text, loaded);
   EXPECT_EQ(TXMLSceneWriter().SaveToString(loaded), text);
+}
+
+struct TRecordingProgress : TProgress {
+  std::vector<std::string> Lines;
+  std::vector<int> Positions;
+  std::string Caption;
+  bool Finished = false;
+  void Start(const std::string& caption, const std::string&, int) override { Caption = caption; }
+  void SetObjectLine(const std::string& text) override { Lines.push_back(text); }
+  void SetPosition(int position) override { Positions.push_back(position); }
+  void Finish() override { Finished = true; }
+};
+
+TEST_F(SceneFileTest, ProgressNamesTheSectionsAndMovesForward) {
+  TScene scene;
+  BuildScene(scene);
+  const std::string text = TXMLSceneWriter(Dir.Path).SaveToString(scene);
+  TRecordingProgress progress;
+  TScene loaded;
+  TXMLSceneReader(&progress, Dir.Path).LoadFromString(text, loaded);
+  EXPECT_EQ(progress.Caption, "Loading...");
+  EXPECT_EQ(progress.Lines, (std::vector<std::string>{"Loading settings.", "Loading Materials.", "Loading Primitives.",
+                                                      "Loading Skeletons.", "Loading Lights.", "Loading Paths."}));
+  ASSERT_FALSE(progress.Positions.empty());
+  EXPECT_TRUE(std::is_sorted(progress.Positions.begin(), progress.Positions.end()));
+  EXPECT_LE(progress.Positions.back(), 1000);
+  EXPECT_TRUE(progress.Finished);
 }
 
 // Each document is broken in one place; loading reports the message and the
