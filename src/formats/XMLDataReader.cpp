@@ -157,7 +157,13 @@ void TXMLDataReader::LoadDocument(const TXMLNode& root, TScene& scene, const std
         ReadPaths(section, s);
       }
     }
-    TMaterialMatcher::Run(s.NewMaterials);
+    // Lightmapped materials of the document find their originals among the
+    // document's and the scene's materials; the scene's own are not touched.
+    TMaterialList candidates(false);
+    for (TMaterial* m : *scene.Materials)
+      if (!m->HasLightmap()) candidates.Add(m);
+    for (TMaterial* m : s.NewMaterials) candidates.Add(m);
+    TMaterialMatcher::Run(candidates);
   } catch (...) {
     // Take back the textures this document added to the scene's lists; the
     // staged materials that used them go with the staging area.

@@ -16,6 +16,7 @@
 #include "formats/Materials.h"
 #include "formats/XMLSceneReader.h"
 #include "formats/XMLSceneWriter.h"
+#include "formats/XMLWriter.h"
 #include "geometry/Errors.h"
 #include "geometry/Lights.h"
 #include "geometry/Paths.h"
@@ -286,6 +287,69 @@ TEST_F(SceneFileTest, ProgressNamesTheSectionsAndMovesForward) {
   EXPECT_TRUE(std::is_sorted(progress.Positions.begin(), progress.Positions.end()));
   EXPECT_LE(progress.Positions.back(), 1000);
   EXPECT_TRUE(progress.Finished);
+}
+
+TEST_F(SceneFileTest, SelectionAndIdentifierOnlySubsets) {
+  TScene scene;
+  BuildScene(scene);
+  scene.SelectedPrimitives.Add(scene.Primitives[1]);
+  scene.SelectedPrimitives.Add(scene.Primitives[3]);
+  TXMLStringWriter writer;
+  TXMLDataWriter data;
+  data.WritePrimitives(scene, writer, true, "selection");
+  data.WriteLights(scene, writer, true, "selection");
+  data.WritePaths(scene, writer, false, "none");
+  data.WriteMaterials(scene, writer, true, "all");
+  const std::string text = writer.GetText();
+  const std::string pane = "<primitive id=\"" + std::to_string(scene.Primitives[1]->ID) + "\" />";
+  const std::string spot = "<light id=\"" + std::to_string(scene.Primitives[3]->ID) + "\" />";
+  EXPECT_NE(text.find(pane), std::string::npos) << text;
+  EXPECT_NE(text.find(spot), std::string::npos) << text;
+  EXPECT_EQ(text.find("name=\"crate\""), std::string::npos);
+  EXPECT_EQ(text.find("<path "), std::string::npos);
+  EXPECT_NE(text.find("<paths highestID=\"5\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<material ID=\"0\" />"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<category"), std::string::npos);
+}
+
+TEST_F(SceneFileTest, LightmapLandsInItsSlotAndCornersCountOccupiedSlots) {
+  TScene scene;
+  auto lit = std::make_unique<TMaterial>("lit");
+  auto base = std::make_unique<TTextureLayer>();
+  base->SetKind(TTextureLayer::KindColor);
+  lit->AddLayer(std::move(base));
+  auto lightmap = std::make_unique<TTextureLayer>();
+  lightmap->SetKind(TTextureLayer::KindColor);
+  lit->SetLayer(TMaterial::LightmapSlot, std::move(lightmap));
+  TMaterial* m = lit.get();
+  scene.Materials->Add(lit.release());
+  // Its original: the same layers without the lightmap.
+  auto original = std::make_unique<TMaterial>("plain");
+  auto same = std::make_unique<TTextureLayer>();
+  same->SetKind(TTextureLayer::KindColor);
+  original->AddLayer(std::move(same));
+  m->Original = original.get();
+  scene.Materials->Add(original.release());
+  auto* quad = new TCube(0, m, 1, 1, 1, TVertice(0, 0, 0), TVertice(8, 8, 8));
+  scene.Primitives.AddPrimitive(quad, false, false);
+  TUVList* uv3 = quad->Polygons[0]->UVLayer(3);
+  for (int k = 0; k < uv3->Count(); ++k) (*uv3)[k]->U = 0.25 * k;
+  const std::string text = TXMLSceneWriter().SaveToString(scene);
+  EXPECT_NE(text.find("<layer type=\"lightmap\""), std::string::npos);
+  EXPECT_NE(text.find("u1=\"0.25\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("u2="), std::string::npos);
+
+  TScene loaded;
+  TXMLSceneReader().LoadFromString(text, loaded);
+  const TMaterial* back = loaded.Materials->FindByName("lit");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Original, loaded.Materials->FindByName("plain"));
+  EXPECT_TRUE(back->HasLayer(0));
+  EXPECT_FALSE(back->HasLayer(1));
+  EXPECT_FALSE(back->HasLayer(2));
+  EXPECT_TRUE(back->HasLightmap());
+  EXPECT_DOUBLE_EQ((*loaded.Primitives[0]->Polygons[0]->UVLayers.Items(3))[1]->U, 0.25);
+  EXPECT_EQ(TXMLSceneWriter().SaveToString(loaded), text);
 }
 
 // Each document is broken in one place; loading reports the message and the
