@@ -122,8 +122,14 @@ void TXMLDataReader::LoadDocument(const TXMLNode& root, TScene& scene, const std
                                   std::int64_t totalLength) {
   TStaging s(scene);
   s.Source = sourceName;
-  for (const TBasePrimitive* p : scene.Primitives) s.UsedIDs.insert(p->ID);
+  // Skinned meshes live in their skeletons but share the identifier space.
   s.Highest = std::max(0, scene.Primitives.HighestID());
+  for (const TBasePrimitive* p : scene.Primitives) s.UsedIDs.insert(p->ID);
+  for (const TSkeleton* skeleton : *scene.Skeletons)
+    for (const TBasePrimitive* p : skeleton->Primitives) {
+      s.UsedIDs.insert(p->ID);
+      s.Highest = std::max(s.Highest, static_cast<int>(p->ID));
+    }
   TMaterialManager& materials = *scene.Materials;
   s.TexturesBefore = materials.Textures.Count();
   s.LightmapsBefore = materials.Lightmaps.Count();

@@ -1,5 +1,6 @@
 #include "formats/XMLDataWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -69,6 +70,14 @@ void WriteXYZ(TXMLWriter& writer, const char* name, double x, double y, double z
   writer.AddProperty(upper ? "X" : "x", x);
   writer.AddProperty(upper ? "Y" : "y", y);
   writer.AddProperty(upper ? "Z" : "z", z);
+}
+
+// Meshes, lights, paths and the skeletons' meshes share one identifier space.
+int HighestObjectID(const TScene& scene) {
+  int highest = scene.Primitives.HighestID();
+  for (const TSkeleton* skeleton : *scene.Skeletons)
+    for (const TBasePrimitive* p : skeleton->Primitives) highest = std::max(highest, static_cast<int>(p->ID));
+  return highest;
 }
 
 bool Selected(const TScene& scene, const TBasePrimitive* p) { return scene.SelectedPrimitives.Contains(p); }
@@ -208,7 +217,7 @@ void TXMLDataWriter::WriteMaterial(const TMaterial& material, TXMLWriter& writer
 
 void TXMLDataWriter::WritePrimitives(TScene& scene, TXMLWriter& writer, bool idsOnly, const std::string& subset) {
   writer.BeginTag("primitives");
-  writer.AddProperty("highestID", scene.Primitives.HighestID());
+  writer.AddProperty("highestID", HighestObjectID(scene));
   auto write = [&](const TBasePrimitive* p) {
     if (idsOnly) {
       writer.BeginTag("primitive");
@@ -388,7 +397,7 @@ void TXMLDataWriter::WriteAnimation(TAnimation& animation, TXMLWriter& writer) {
 
 void TXMLDataWriter::WriteLights(TScene& scene, TXMLWriter& writer, bool idsOnly, const std::string& subset) {
   writer.BeginTag("lights");
-  writer.AddProperty("highestID", scene.Primitives.HighestID());
+  writer.AddProperty("highestID", HighestObjectID(scene));
   if (subset == "all" || subset == "selection")
     for (const TBasePrimitive* p : scene.Primitives) {
       const auto* light = dynamic_cast<const TLight*>(p);
@@ -448,7 +457,7 @@ void TXMLDataWriter::WriteLight(const TLight& light, TXMLWriter& writer) {
 
 void TXMLDataWriter::WritePaths(TScene& scene, TXMLWriter& writer, bool idsOnly, const std::string& subset) {
   writer.BeginTag("paths");
-  writer.AddProperty("highestID", scene.Primitives.HighestID());
+  writer.AddProperty("highestID", HighestObjectID(scene));
   if (subset == "all" || subset == "selection")
     for (const TBasePrimitive* p : scene.Primitives) {
       const auto* path = dynamic_cast<const TPath*>(p);

@@ -148,6 +148,13 @@ class SceneFileTest : public ::testing::Test {
     key->FindLocation(child->JointID)->Rotation.SetXYZ(0, 0, 45);
     walk->Frames[0]->IsKeyFrame = true;
     walk->Update(true);
+    // A skinned mesh: it leaves the object list for the skeleton, keeping its identifier.
+    auto* arm = new TCube(0, glassP, 1, 1, 1, TVertice(0, 10, 0), TVertice(4, 30, 4));
+    arm->Name = "arm";
+    scene.Primitives.AddPrimitive(arm, false, false);
+    scene.Primitives.ExtractAt(scene.Primitives.IndexOf(arm));
+    for (TVertice* v : arm->Vertices) v->JointID = child->JointID;
+    s->BindPrimitive(arm);
     scene.Skeletons->AddSkeleton(s.release());
   }
 
@@ -226,6 +233,11 @@ TEST_F(SceneFileTest, RoundTripKeepsEverythingAndWritesTheSameFile) {
   const TSkeleton* rigIn = original.Skeletons->First();
   EXPECT_EQ(rig->Name, "rig");
   ASSERT_EQ(rig->Joints.Count(), 2);
+  ASSERT_EQ(rig->Primitives.Count(), 1);
+  EXPECT_EQ(rig->Primitives[0]->Name, "arm");
+  EXPECT_EQ(rig->Primitives[0]->ID, rigIn->Primitives[0]->ID);
+  EXPECT_EQ(rig->Primitives[0]->SkeletonID, rig->ID);
+  EXPECT_EQ(rig->Primitives[0]->Vertices[0]->JointID, rigIn->Joints[1]->JointID);
   for (const TJoint* j : rigIn->Joints) {
     const TJoint* copy = rig->Joints.JointByID(j->JointID);
     ASSERT_NE(copy, nullptr);
@@ -307,7 +319,7 @@ TEST_F(SceneFileTest, SelectionAndIdentifierOnlySubsets) {
   EXPECT_NE(text.find(spot), std::string::npos) << text;
   EXPECT_EQ(text.find("name=\"crate\""), std::string::npos);
   EXPECT_EQ(text.find("<path "), std::string::npos);
-  EXPECT_NE(text.find("<paths highestID=\"5\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<paths highestID=\"6\" />"), std::string::npos) << text;
   EXPECT_NE(text.find("<material ID=\"0\" />"), std::string::npos) << text;
   EXPECT_EQ(text.find("<category"), std::string::npos);
 }
@@ -444,6 +456,8 @@ TEST_F(SceneFileTest, MergeRenumbersClashingObjectsAndSharesEqualMaterials) {
   ASSERT_EQ(scene.Primitives.Count(), 2 * objects);
   std::set<int> ids;
   for (const TBasePrimitive* p : scene.Primitives) EXPECT_TRUE(ids.insert(p->ID).second) << p->ID;
+  for (const TSkeleton* skeleton : *scene.Skeletons)
+    for (const TBasePrimitive* p : skeleton->Primitives) EXPECT_TRUE(ids.insert(p->ID).second) << p->ID;
   for (int i = objects; i < 2 * objects; ++i) EXPECT_GT(scene.Primitives[i]->ID, highest);
   EXPECT_EQ(scene.Materials->Count(), materials);
   EXPECT_EQ(scene.Skeletons->Count(), 2);
