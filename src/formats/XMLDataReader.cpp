@@ -48,8 +48,12 @@ std::uint32_t ReadPacked(const TXMLNode& node, bool withAlpha) {
   std::uint32_t colour = byte(node.GetPropertyAsInteger("r")) | (byte(node.GetPropertyAsInteger("g")) << 8) |
                          (byte(node.GetPropertyAsInteger("b")) << 16);
   if (withAlpha) {
-    const std::uint32_t alpha =
-        node.HasProperty("a") ? byte(static_cast<int>(node.GetPropertyAsFloat("a"))) : 0xFFu;
+    std::uint32_t alpha = 0xFFu;
+    if (node.HasProperty("a")) {
+      // Written as a float; anything outside 0..255 is clamped rather than converted blindly.
+      const float a = node.GetPropertyAsFloat("a");
+      alpha = a >= 255.0f ? 0xFFu : a > 0.0f ? static_cast<std::uint32_t>(a) : 0u;
+    }
     colour |= alpha << 24;
   }
   return colour;

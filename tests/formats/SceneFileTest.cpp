@@ -484,7 +484,7 @@ TEST_F(SceneFileTest, ReadsTheLenientFormsOfValues) {
       "<Scene><materials><category name=\"c\"><material id=\"0\" name=\"m\" used=\"yes\"/></category></materials>"
       "<primitives><primitive id=\"4\" name=\"p\" type=\"userdefined\" visible=\"TRUE\" snap=\"none\" "
       "autoUV=\"1\"><vertices><vertex id=\"a\" x=\"0\" y=\"0\" z=\"0\"><color r=\"1\" g=\"2\" b=\"3\"/></vertex>"
-      "<vertex id=\"b\" x=\"1\" y=\"0\" z=\"0\"/><vertex id=\"c\" x=\"0\" y=\"1\" z=\"0\"/></vertices>"
+      "<vertex id=\"b\" x=\"1\" y=\"0\" z=\"0\"><color r=\"1\" g=\"2\" b=\"3\" a=\"1E30\"/></vertex><vertex id=\"c\" x=\"0\" y=\"1\" z=\"0\"/></vertices>"
       "<polygons><poly mid=\"-5\"><vertex vid=\"a\"/><vertex vid=\"b\"/><vertex vid=\"c\"/></poly></polygons>"
       "</primitive></primitives><lights><light id=\"4\" type=\"Spot\" name=\"s\" range=\"1\" active=\"1\" "
       "intensity=\"5\"><cone inner=\"3\" outer=\"4\" falloff=\"2\"/></light></lights><unknown /></Scene>";
@@ -495,6 +495,7 @@ TEST_F(SceneFileTest, ReadsTheLenientFormsOfValues) {
   EXPECT_TRUE(mesh->Visible);
   EXPECT_TRUE(mesh->AutoUV);
   EXPECT_EQ(mesh->Vertices[0]->Color, static_cast<std::int32_t>(0xFF030201u));
+  EXPECT_EQ(mesh->Vertices[1]->Color, static_cast<std::int32_t>(0xFF030201u));
   ASSERT_EQ(mesh->Polygons.Count(), 1);
   EXPECT_EQ(mesh->Polygons[0]->Material, scene.Materials->FindByName("m"));
   EXPECT_TRUE(scene.Materials->First()->Used);
