@@ -409,7 +409,7 @@ TEST_F(SceneFileTest, MalformedDocumentsFailWithTheirMessageAndLeaveNothing) {
       {anim("<animation id=\"1\" name=\"a\" author=\"b\" NOF=\"2000000000\" FPS=\"30\"/>"), "number of animation frames"},
       {anim("<animation id=\"1\" name=\"a\" author=\"b\" NOF=\"2\" FPS=\"30\"><keyframes><keyframe id=\"3\" "
             "isBaseFrame=\"0\" isKeyFrame=\"1\"/></keyframes></animation>"),
-       ""},
+       "Key frame 3 is outside the frames 1..2 of animation \"a\"."},
       {anim("<animation id=\"1\" name=\"a\" author=\"b\" NOF=\"2\" FPS=\"30\"><keyframes><keyframe id=\"1\" "
             "isBaseFrame=\"0\" isKeyFrame=\"1\"><jointLocations><jointLocation id=\"5\" lx=\"0\" ly=\"0\" lz=\"0\" "
             "rx=\"0\" ry=\"0\" rz=\"0\"/></jointLocations></keyframe></keyframes></animation>"),
