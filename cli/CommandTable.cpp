@@ -6,10 +6,14 @@ namespace brixa::cli {
 
 // Declare each subcommand's entry point here and add a row to the table.
 int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 std::span<const TCliCommand> Commands() {
   static const TCliCommand table[] = {
-      {"convert", "convert an image into another format (by extension)", RunConvert},
+      {"info", "print what a scene (.bxs) or prefab (.bpf) holds (text or --json)", RunInfo},
+      {"convert", "convert an image, or a scene or prefab into a scene (by extension)", RunConvert},
+      {"merge", "merge scene B into scene A and save the result (-o OUT)", RunMerge},
       {nullptr, nullptr, nullptr},  // end marker, keeps the array non-empty
   };
   return std::span<const TCliCommand>(table, std::size(table) - 1);
