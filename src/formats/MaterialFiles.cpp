@@ -264,9 +264,10 @@ std::uint32_t DummyGrey(std::string_view path) {
 
 TTexture* DummyTexture(TTextureList& textures, const std::string& path, std::uint32_t colour,
                        const std::vector<std::string_view>& allowedExtensions) {
-  const std::string ext = LowerExtension(LookupPath(path));
-  if (std::find(allowedExtensions.begin(), allowedExtensions.end(), ext) == allowedExtensions.end())
-    throw EBrixaError("Can't generate texture for " + ext + " format");
+  // The placeholder lives only in memory, so any image format will do: the
+  // old rule that the writer must be able to produce the format (for a dummy
+  // file on disk) would only make a missing .png or .jpeg stop the load.
+  (void)allowedExtensions;
   if (TTexture* existing = textures.FindByName(path)) return existing;
   std::unique_ptr<TTexture> texture = TTexture::CreateFromColour(colour, nullptr);
   texture->FileName = path;

@@ -207,10 +207,13 @@ TEST(MaterialRecordTest, PrefabDummiesAreBlackAndNeverWritten) {
   EXPECT_EQ(Tree(dir.Path), (std::vector<std::string>{"textures"}));
   EXPECT_EQ(TMaterialRecords::Write090(list, textures, false)[0], "0;A;c;0;1;../escape/x.bmp,0;");
 
+  // Any missing image format gets a placeholder (nothing is written), so a
+  // prefab naming a missing .png still loads and saves the path back.
   pos = 0;
+  used.clear();
   const auto png = SplitMaterialFields("0;B;c;0;1;gone.png,0;\r\n");
-  EXPECT_EQ(ErrorOf([&] { TMaterialLoader::Load(png, pos, 1, list, textures, nullptr); }),
-            "Can't generate texture for .png format");
+  TMaterialLoader::Load(png, pos, 1, list, textures, &used);
+  EXPECT_EQ(used[0]->GetLayer(0)->MissingPath, (textures / "gone.png").string());
 }
 
 TEST(MaterialRecordTest, VersionDispatchers) {
@@ -298,11 +301,11 @@ TEST(TextureFallbackTest, WarningsPlaceholdersAndMissingPaths) {
     // The same reference again shares the texture and warns again.
     EXPECT_EQ(ResolveTextureReference(c.Value, textures, dir.Path, nullptr, missing), t);
   }
-  // A missing texture in a format the writer cannot produce.
+  // A missing texture in a format the writer cannot produce still gets a placeholder.
   TTextureList textures;
   std::string missing;
-  EXPECT_EQ(ErrorOf([&] { ResolveTextureReference("gone.jpeg", textures, dir.Path, nullptr, missing); }),
-            "Can't generate texture for .jpeg format");
+  EXPECT_TRUE(ResolveTextureReference("gone.jpeg", textures, dir.Path, nullptr, missing)->IsColorTexture);
+  EXPECT_EQ(missing, (dir.Path / "gone.jpeg").string());
   // An undecodable file is a warning and a placeholder, not a failed load.
   std::ofstream(dir.Path / "broken.bmp") << "not a bitmap";
   std::vector<std::string> warnings;
