@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/ErrorText.h"
 #include "formats/MaterialFiles.h"
 #include "formats/MaterialList.h"
 #include "formats/MaterialTestSupport.h"
@@ -17,14 +18,7 @@ namespace {
 using testing::MaterialFixture;
 using testing::TScratchDir;
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EBrixaError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing::ErrorOf;
 
 std::string ReadText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "support/ErrorText.h"
 #include "formats/MaterialList.h"
 #include "formats/MaterialTestSupport.h"
 #include "geometry/Errors.h"
@@ -19,14 +20,7 @@ using testing::FileLayer;
 using testing::MakeMaterial;
 using testing::SlotText;
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EBrixaError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing::ErrorOf;
 
 TEST(MaterialListTest, HighestIDNumbersUnassignedMaterialsInListOrder) {
   TMaterialList list;

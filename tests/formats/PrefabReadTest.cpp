@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ErrorText.h"
 #include "MaterialTestSupport.h"
 #include "formats/BPFLoader.h"
 #include "formats/MaterialList.h"
@@ -40,14 +41,7 @@ std::string Prefab10(const std::vector<std::string>& polygons, const std::string
 
 const std::string Quad = "4;0;0;1;2;3;0;0;1;0;1;1;0;1;";
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EBrixaError& e) {
-    return e.what();
-  }
-  return "";
-}
+using testing::ErrorOf;
 
 TEST(PrefabReadTest, SecondLineChoosesTheReader) {
   struct Case {
@@ -219,8 +213,8 @@ TEST(PrefabReadTest, MalformedPrefabsFailClearlyAndAddNothing) {
     // An existing object is left exactly as it was.
     TCube cube(0, nullptr, 1, 1, 1, TVertice(0, 0, 0), TVertice(10, 10, 10));
     cube.Name = "kept";
-    EXPECT_FALSE(ErrorOf([&] { TBPFLoader::LoadPrefabInto(file.string(), false, cube, materials, nullptr, {}); })
-                     .empty());
+    EXPECT_NE(ErrorOf([&] { TBPFLoader::LoadPrefabInto(file.string(), false, cube, materials, nullptr, {}); }),
+              "(no error)");
     EXPECT_EQ(cube.Name, "kept");
     EXPECT_EQ(cube.Vertices.Count(), 8);
     EXPECT_EQ(cube.Polygons.Count(), 6);
