@@ -179,13 +179,10 @@ void TEdgeSelector::InvertSelection() {
 void TEdgeSelector::Grow() {
   for (TBasePrimitive* p : Objects) {
     if (!Pickable(p)) continue;
-    std::vector<TEdge*> grown;
-    std::unordered_set<TEdge*> seen;
-    for (TEdge* e : p->SelectedEdges)
+    GrowSelected(p->SelectedEdges, p->EdgeSelectionSteps, [](TEdge* e, auto visit) {
       for (TVertice* v : {e->V1, e->V2})
-        for (TEdge* neighbour : v->Edges)
-          if (!p->SelectedEdges.Contains(neighbour) && seen.insert(neighbour).second) grown.push_back(neighbour);
-    AppendStep(p->SelectedEdges, p->EdgeSelectionSteps, grown);
+        for (TEdge* neighbour : v->Edges) visit(neighbour);
+    });
   }
 }
 

@@ -201,13 +201,10 @@ void TPolygonSelector::InvertSelection() {
 void TPolygonSelector::Grow() {
   for (TBasePrimitive* p : Objects) {
     if (!Pickable(p)) continue;
-    std::vector<TPolygon*> grown;
-    std::unordered_set<TPolygon*> seen;
-    for (TPolygon* polygon : p->SelectedPolygons)
+    GrowSelected(p->SelectedPolygons, p->PolygonSelectionSteps, [](TPolygon* polygon, auto visit) {
       for (TEdge* e : polygon->Edges)
-        for (TPolygon* neighbour : e->Polygons)
-          if (!p->SelectedPolygons.Contains(neighbour) && seen.insert(neighbour).second) grown.push_back(neighbour);
-    AppendStep(p->SelectedPolygons, p->PolygonSelectionSteps, grown);
+        for (TPolygon* neighbour : e->Polygons) visit(neighbour);
+    });
   }
 }
 

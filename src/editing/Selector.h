@@ -17,6 +17,7 @@
 // added; Shrink pops the newest step and drops that many elements from the end.
 
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "geometry/IntegerList.h"
@@ -144,6 +145,19 @@ class TSelector {
   // The stack becomes the single step count (empty for a count of 0 when
   // emptyOnZero is set, as after clearing).
   static void ResetSteps(TIntegerList& steps, int count, bool emptyOnZero = false);
+  // Grow: every neighbour of a selected element that is not selected yet is
+  // appended in one step. forEachNeighbour(element, visit) calls visit on each
+  // neighbour of the element.
+  template <class T, class Neighbours>
+  static void GrowSelected(TBrixaObjectList<T>& selected, TIntegerList& steps, Neighbours forEachNeighbour) {
+    std::vector<T*> grown;
+    std::unordered_set<T*> seen;
+    for (T* item : selected)
+      forEachNeighbour(item, [&](T* neighbour) {
+        if (neighbour && !selected.Contains(neighbour) && seen.insert(neighbour).second) grown.push_back(neighbour);
+      });
+    AppendStep(selected, steps, grown);
+  }
   // The selection becomes every element of all that was not selected; one step of the new count.
   template <class T>
   static void InvertSelected(const TBrixaObjectList<T>& all, TBrixaObjectList<T>& selected, TIntegerList& steps) {

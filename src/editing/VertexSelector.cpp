@@ -263,14 +263,9 @@ void TVertexSelector::InvertSelection() {
 void TVertexSelector::Grow() {
   for (TBasePrimitive* p : Objects) {
     if (!Pickable(p)) continue;
-    std::vector<TVertice*> grown;
-    std::unordered_set<TVertice*> seen;
-    for (TVertice* v : p->SelectedVertices)
-      for (TEdge* e : v->Edges) {
-        TVertice* other = e->OtherVertex(v);
-        if (other && !p->SelectedVertices.Contains(other) && seen.insert(other).second) grown.push_back(other);
-      }
-    AppendStep(p->SelectedVertices, p->VertexSelectionSteps, grown);
+    GrowSelected(p->SelectedVertices, p->VertexSelectionSteps, [](TVertice* v, auto visit) {
+      for (TEdge* e : v->Edges) visit(e->OtherVertex(v));
+    });
   }
 }
 
