@@ -3,6 +3,16 @@
 #include <algorithm>
 
 #include "editing/PrimitiveTool.h"
+#include "operations/PolygonConnector.h"
+#include "operations/PolygonExtractor.h"
+#include "operations/PolygonExtruder.h"
+#include "operations/PolygonFlattener.h"
+#include "operations/PolygonFlipper.h"
+#include "operations/PolygonInsetter.h"
+#include "operations/PolygonMerger.h"
+#include "operations/PolygonMover.h"
+#include "operations/PolygonRemover.h"
+#include "operations/PolygonScaler.h"
 #include "operations/PolygonTriangulator.h"
 #include "skeleton/Skeleton.h"
 
@@ -38,17 +48,17 @@ constexpr TPrimitiveToolEntry kPrimitiveTools[] = {
     {14, "TEdgeSplitter", F, nullptr},
     {15, "TEdgeExtruder", F, nullptr},
     {16, "TEdgeBeveller", F, nullptr},
-    {19, "TPolygonFlattener", F, nullptr},
-    {20, "TPolygonConnector", F, nullptr},
-    {21, "TPolygonMerger", F, nullptr},
-    {22, "TPolygonExtruder", F, nullptr},
-    {23, "TPolygonMover", F, nullptr},
+    {19, "TPolygonFlattener", F, &Make<TPolygonFlattener>},
+    {20, "TPolygonConnector", F, &Make<TPolygonConnector>},
+    {21, "TPolygonMerger", F, &Make<TPolygonMerger>},
+    {22, "TPolygonExtruder", F, &Make<TPolygonExtruder>},
+    {23, "TPolygonMover", F, &Make<TPolygonMover>},
     {24, "TPolygonTriangulator", F, &Make<TPolygonTriangulator>},
-    {25, "TPolygonFlipper", F, nullptr},
-    {27, "TPolygonInsetter", F, nullptr},
-    {28, "TPolygonScaler", F, nullptr},
-    {29, "TPolygonExtractor", F, nullptr},
-    {30, "TPolygonRemover", F, nullptr},
+    {25, "TPolygonFlipper", F, &Make<TPolygonFlipper>},
+    {27, "TPolygonInsetter", F, &Make<TPolygonInsetter>},
+    {28, "TPolygonScaler", F, &Make<TPolygonScaler>},
+    {29, "TPolygonExtractor", F, &Make<TPolygonExtractor>},
+    {30, "TPolygonRemover", F, &Make<TPolygonRemover>},
     {32, "TPrimitiveSlicer", 0, nullptr},
     {35, "TPrimitiveMover", F, nullptr},
     {36, "TPrimitiveScaler", F, nullptr},
