@@ -8,12 +8,14 @@ namespace brixa::cli {
 int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 std::span<const TCliCommand> Commands() {
   static const TCliCommand table[] = {
       {"info", "print what a scene (.bxs) or prefab (.bpf) holds (text or --json)", RunInfo},
       {"convert", "convert an image, or a scene or prefab into a scene (by extension)", RunConvert},
       {"merge", "merge scene B into scene A and save the result (-o OUT)", RunMerge},
+      {"run", "run a modelling tool by code on selected objects and elements, save the result", RunRun},
       {nullptr, nullptr, nullptr},  // end marker, keeps the array non-empty
   };
   return std::span<const TCliCommand>(table, std::size(table) - 1);
