@@ -14,6 +14,17 @@
 #include "operations/PolygonRemover.h"
 #include "operations/PolygonScaler.h"
 #include "operations/PolygonTriangulator.h"
+#include "operations/VertexAverager.h"
+#include "operations/VertexBeveller.h"
+#include "operations/VertexConnector.h"
+#include "operations/VertexFiller.h"
+#include "operations/VertexInserter.h"
+#include "operations/VertexMagnet.h"
+#include "operations/VertexMover.h"
+#include "operations/VertexRemover.h"
+#include "operations/VertexRotator.h"
+#include "operations/VertexScaler.h"
+#include "operations/VertexWelder.h"
 #include "skeleton/Skeleton.h"
 
 namespace brixa {
@@ -31,17 +42,17 @@ constexpr int F = kNoFixedUndoMode;
 // clang-format off
 // Object and mesh tools. To make a tool available, replace nullptr by Make<TClass>.
 constexpr TPrimitiveToolEntry kPrimitiveTools[] = {
-    {0, "TVertexMagnet", F, nullptr},
-    {1, "TVertexRemover", F, nullptr},
-    {2, "TVertexMover", F, nullptr},
-    {3, "TVertexBeveller", F, nullptr},
-    {4, "TVertexFiller", F, nullptr},
-    {5, "TVertexInserter", F, nullptr},
-    {6, "TVertexConnector", F, nullptr},
-    {7, "TVertexWelder", F, nullptr},
-    {8, "TVertexAverager", F, nullptr},
-    {9, "TVertexScaler", F, nullptr},
-    {10, "TVertexRotator", F, nullptr},
+    {0, "TVertexMagnet", F, &Make<TVertexMagnet>},
+    {1, "TVertexRemover", F, &Make<TVertexRemover>},
+    {2, "TVertexMover", F, &Make<TVertexMover>},
+    {3, "TVertexBeveller", F, &Make<TVertexBeveller>},
+    {4, "TVertexFiller", F, &Make<TVertexFiller>},
+    {5, "TVertexInserter", F, &Make<TVertexInserter>},
+    {6, "TVertexConnector", F, &Make<TVertexConnector>},
+    {7, "TVertexWelder", F, &Make<TVertexWelder>},
+    {8, "TVertexAverager", F, &Make<TVertexAverager>},
+    {9, "TVertexScaler", F, &Make<TVertexScaler>},
+    {10, "TVertexRotator", F, &Make<TVertexRotator>},
     {11, "TEdgeFiller", F, nullptr},
     {12, "TEdgeTurner", F, nullptr},
     {13, "TEdgeConnector", F, nullptr},

@@ -262,8 +262,14 @@ void TVertexConnectByPolygonsAndVerticesFunction::Execute(TBasePrimitive& object
 
 void TPolygonAlongEdgeScalerFunction::Execute(TBasePrimitive& object, TPolygon* polygon, bool revertCheck,
                                               int amount) {
+  if (!polygon) return;
+  Slide(polygon, revertCheck, amount);
+  object.Update(true);
+}
+
+bool TPolygonAlongEdgeScalerFunction::Slide(TPolygon* polygon, bool revertCheck, int amount) {
   // No amount, no move (a unit step here would make a zero drag move the corners).
-  if (!polygon || amount == 0) return;
+  if (!polygon || amount == 0) return false;
   std::vector<TEdge*> edges;
   std::unordered_set<TEdge*> seen;
   for (TVertice* v : polygon->Vertices)
@@ -295,10 +301,12 @@ void TPolygonAlongEdgeScalerFunction::Execute(TBasePrimitive& object, TPolygon* 
       if (before[i].x == 0 && before[i].y == 0 && before[i].z == 0) continue;
       turned = Dot(before[i], Unit(Sub(*edges[i]->V1, *edges[i]->V2))) < 0.01;
     }
-    if (turned)
+    if (turned) {
       for (auto& [w, d] : offsets) w->SetXYZ(w->X - d.x, w->Y - d.y, w->Z - d.z);
+      return false;
+    }
   }
-  object.Update(true);
+  return !offsets.empty();
 }
 
 }  // namespace brixa

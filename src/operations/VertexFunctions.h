@@ -70,6 +70,9 @@ struct TVertexConnectByPolygonsAndVerticesFunction {
 // below 0.01) is undone. The object is updated.
 struct TPolygonAlongEdgeScalerFunction {
   static void Execute(TBasePrimitive& object, TPolygon* polygon, bool revertCheck, int amount);
+  // The slide alone, without the update (for callers that slide many polygons
+  // and update once). False when nothing moved (no amount, or undone).
+  static bool Slide(TPolygon* polygon, bool revertCheck, int amount);
 };
 
 }  // namespace brixa
