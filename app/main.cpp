@@ -1,6 +1,7 @@
 // The Brixa editor.
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
@@ -33,8 +34,23 @@ int main(int argc, char** argv) {
   brixa::TfrmMain window;
   const QStringList args = QApplication::arguments();
   const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
-  if (shot > 0 && shot + 1 < args.size()) return TakeScreenshot(window, args[shot + 1]);
+  // The first argument that is neither an option nor an option's value names a scene to open.
+  QString sceneFile;
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    if (i == shot + 1 && shot > 0) continue;
+    if (!args[i].startsWith(QLatin1Char('-'))) {
+      sceneFile = args[i];
+      break;
+    }
+  }
+  QString error;
+  if (!sceneFile.isEmpty()) error = window.OpenScene(sceneFile, QStringLiteral("data/textures"));
+  if (shot > 0 && shot + 1 < args.size()) {
+    if (!error.isEmpty()) std::fprintf(stderr, "brixa: %s\n", error.toLocal8Bit().constData());
+    return TakeScreenshot(window, args[shot + 1]);
+  }
 
   window.show();
+  if (!error.isEmpty()) QMessageBox::critical(&window, QStringLiteral("Brixa"), error);
   return QApplication::exec();
 }

@@ -19,6 +19,7 @@
 #include "geometry/Paths.h"
 #include "geometry/Primitives.h"
 #include "skeleton/Skeleton.h"
+#include "skeleton/SkeletonTool.h"
 
 namespace brixa {
 
@@ -50,6 +51,7 @@ TScene::TScene()
   // One change notification per tool run, undo or redo, however many objects it touched.
   ToolExecuter->OnSceneChanged = [this] { ListChanged(); };
   UndoRedoManager->OnSceneChanged = [this] { ListChanged(); };
+  JointGeometryUpdatingTool = std::make_unique<TJointGeometryUpdatingTool>(umNotRecorded, *Skeletons, *SelectedSkeletons);
   PrimitiveSelector->OnChange = [this](TSelector*) {
     if (OnSelectionChange) OnSelectionChange(this);
   };
@@ -66,6 +68,19 @@ TScene::~TScene() {
   DetachNotifications();
   SelectedPrimitives.Clear();
   Primitives.Clear();
+}
+
+void TScene::UpdatePose() {
+  TParamList none;
+  JointGeometryUpdatingTool->Run(none);
+}
+
+void TScene::UpdateAllPoses() {
+  SelectedSkeletons->Clear();
+  for (TSkeleton* skeleton : *Skeletons) SelectedSkeletons->Add(skeleton);
+  UpdatePose();
+  SelectedSkeletons->Clear();
+  RegatherSkeletonSelection();
 }
 
 void TScene::ResetSettings() {

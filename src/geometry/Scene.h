@@ -31,6 +31,7 @@ class TUVSelector;
 class TToolFactory;
 class TToolExecuter;
 class TUndoRedoManagerEx;
+class TJointGeometryUpdatingTool;
 
 // What changed, for NotifyViews: 0 the object tree, 1 the inspector, 2 both.
 enum TSceneChangeKind : int { sckTree = 0, sckInspector = 1, sckBoth = 2 };
@@ -74,6 +75,8 @@ class TScene {
   std::unique_ptr<TToolFactory> ToolFactory;
   std::unique_ptr<TUndoRedoManagerEx> UndoRedoManager;
   std::unique_ptr<TToolExecuter> ToolExecuter;
+  // Evaluates the pose of the selected skeletons (never recorded for undo).
+  std::unique_ptr<TJointGeometryUpdatingTool> JointGeometryUpdatingTool;
   std::unique_ptr<TGizmo> Gizmo;
   TVertice DepthMin;
   TVertice DepthMax;
@@ -111,6 +114,13 @@ class TScene {
   void AttachNotifications();
   // Every object's change notification marks the scene modified.
   void WatchModifications();
+
+  // Runs JointGeometryUpdatingTool on the selected skeletons.
+  void UpdatePose();
+  // Evaluates the pose of every skeleton once (after a scene is loaded): all
+  // skeletons are selected for the run and the skeleton selection is then
+  // empty again.
+  void UpdateAllPoses();
 
   // Removes an object from the scene: first from every selection list, then
   // from the object list (which frees it).

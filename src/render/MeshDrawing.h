@@ -6,10 +6,15 @@
 
 namespace brixa {
 
-class TPrimitive;
+class TBasePrimitive;
+class TPolygon;
 
 // Draws every polygon of prim filled in one flat colour, with each polygon's
 // unit normal so that fixed-function lighting shades the faces when it is on.
-void DrawPrimitiveSolid(const TPrimitive& prim, const TRGBColor& color);
+void DrawPrimitiveSolid(const TBasePrimitive& prim, const TRGBColor& color);
+
+// Like DrawPrimitiveSolid, each polygon in the colour of its material's first
+// layer when that is a colour layer, else in the fallback colour.
+void DrawPrimitiveMaterials(const TBasePrimitive& prim, const TRGBColor& fallback);
 
 }  // namespace brixa

@@ -1,6 +1,7 @@
 #pragma once
-// A 3D view drawn with OpenGL. For now one perspective camera looking at the
-// primitive it is given; the camera kinds and view layouts come later.
+// A 3D view drawn with OpenGL. For now one perspective camera, either on a
+// single primitive seen from a corner or on a whole scene framed to fit; the
+// camera kinds and view layouts come later.
 
 #include <QOpenGLWidget>
 
@@ -9,6 +10,7 @@
 namespace brixa {
 
 class TPrimitive;
+class TScene;
 
 class TfrmViewPort : public QOpenGLWidget {
   Q_OBJECT
@@ -21,9 +23,13 @@ class TfrmViewPort : public QOpenGLWidget {
   explicit TfrmViewPort(QWidget* parent = nullptr);
   ~TfrmViewPort() override;
 
-  // The primitive drawn in the view (not owned; may be null).
+  // The primitive drawn in the view when no scene is shown (not owned; may be null).
   void SetPrimitive(const TPrimitive* primitive);
   const TPrimitive* Primitive() const { return primitive_; }
+  // Shows every visible mesh of the scene in its material colours and moves
+  // the camera so that the whole scene fits (not owned; null shows the primitive).
+  void SetScene(TScene* scene);
+  TScene* Scene() const { return scene_; }
 
  protected:
   void initializeGL() override;
@@ -31,7 +37,13 @@ class TfrmViewPort : public QOpenGLWidget {
   void paintGL() override;
 
  private:
+  void FrameScene();
+
   const TPrimitive* primitive_ = nullptr;
+  TScene* scene_ = nullptr;
+  TPoint3D eye_;
+  TPoint3D target_;
+  double far_;
 };
 
 }  // namespace brixa

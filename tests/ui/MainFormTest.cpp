@@ -1,6 +1,8 @@
 // The editor's main window shown for real: title, central OpenGL view, and
 // the pixels the view actually renders.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QtTest>
@@ -8,6 +10,8 @@
 #include "Version.h"
 #include "ui/GLDefaults.h"
 #include "ui/MainForm.h"
+#include "geometry/PrimitiveList.h"
+#include "geometry/Scene.h"
 #include "ui/ViewPort.h"
 
 namespace {
@@ -36,6 +40,8 @@ class MainFormTest : public QObject {
 
  private slots:
   void ShowsTitleAndPerspectiveViewOfCube();
+  void OpensASceneFileAndFramesIt();
+  void FailedOpenLeavesAnEmptySceneAndNamesTheFile();
 };
 
 void MainFormTest::ShowsTitleAndPerspectiveViewOfCube() {
@@ -88,6 +94,56 @@ void MainFormTest::ShowsTitleAndPerspectiveViewOfCube() {
   QVERIFY2(cubePixels < total / 2,
            qPrintable(QStringLiteral("%1 of %2 pixels show the cube").arg(cubePixels).arg(total)));
   QVERIFY2(shades.size() >= 3, qPrintable(QStringLiteral("%1 distinct cube shades").arg(shades.size())));
+}
+
+// The sample castle: grey stone walls and red-brown roofs, framed so that the
+// scene fills the middle of the view.
+void MainFormTest::OpensASceneFileAndFramesIt() {
+  TfrmMain window;
+  window.resize(800, 600);
+  const QString file = QStringLiteral(BRIXA_SAMPLES_DIR "/castle.bxs");
+  QCOMPARE(window.OpenScene(file), QString());
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QVERIFY(window.windowTitle().endsWith(QStringLiteral(" - ") + file));
+  QVERIFY(window.Scene().Primitives.Count() > 0);
+
+  const QImage image = window.ViewPort()->grabFramebuffer();
+  const QRgb background = ToRgb(TfrmViewPort::BackgroundColor);
+  const int w = image.width(), h = image.height();
+  int covered = 0, grey = 0, roof = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (Near(p, background, 2)) continue;
+      ++covered;
+      const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+      if (r > 30 && qAbs(r - g) <= r / 6 + 3 && qAbs(g - b) <= g / 6 + 3) ++grey;
+      if (r > 2 * b && r > g + 20) ++roof;
+    }
+  }
+  const int total = w * h;
+  QVERIFY2(covered > total / 10, qPrintable(QStringLiteral("the scene covers %1 of %2 pixels").arg(covered).arg(total)));
+  QVERIFY2(grey > total / 50, qPrintable(QStringLiteral("%1 stone pixels").arg(grey)));
+  QVERIFY2(roof > total / 200, qPrintable(QStringLiteral("%1 roof pixels").arg(roof)));
+  // Framed: the middle of the view shows the scene, the corners the background.
+  QVERIFY(!Near(image.pixel(w / 2, h / 2), background, 2));
+  QVERIFY(Near(image.pixel(1, 1), background, 2));
+}
+
+void MainFormTest::FailedOpenLeavesAnEmptySceneAndNamesTheFile() {
+  TfrmMain window;
+  const QString file = QDir::temp().filePath(QStringLiteral("brixa-broken-scene.bxs"));
+  {
+    QFile broken(file);
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("<scene version=\"1.6\">\n  <primitives>\n    <primitive id=\"1\"\n");
+  }
+  const QString error = window.OpenScene(file);
+  QFile::remove(file);
+  QVERIFY2(error.contains(QStringLiteral("brixa-broken-scene.bxs")), qPrintable(error));
+  QCOMPARE(window.Scene().Primitives.Count(), 0);
+  QVERIFY(window.ViewPort()->Scene() == nullptr);
 }
 
 int main(int argc, char** argv) {
