@@ -87,6 +87,7 @@ TEST_F(CliRun, RunsTheToolOnTheSelection) {
     std::vector<std::string> Args;
     std::vector<int> Polygons;  // per cube after the run
     const char* Summary;
+    const char* Err = "";  // the whole of stderr
   };
   const TCase cases[] = {
       {{"--tool", "24", "--select", "5"},
@@ -107,6 +108,24 @@ TEST_F(CliRun, RunsTheToolOnTheSelection) {
        "12 -> 30 polygons"},
       // Nothing selected: the tool runs on no object.
       {{"--tool", "24"}, {6, 6}, "on 0 object(s): 12 -> 12 polygons"},
+      // Other tools of the table, with integer, double, vertex and material parameters.
+      {{"--tool", "22", "--mode", "polygon", "--select", "5:0", "--param", "extrudeNumberOfUnits=2"},
+       {10, 6},
+       "ran TPolygonExtruder on 1 object(s): 12 -> 16 polygons, 24 -> 32 edges, 16 -> 20 vertices\n"},
+      {{"--tool", "7", "--mode", "vertex", "--select", "9:0,1", "--param", "weldDistance=1e3", "--param",
+        "doTargetWeld=true"},
+       {6, 6},
+       "ran TVertexWelder on 1 object(s): 12 -> 12 polygons, 24 -> 23 edges, 16 -> 15 vertices\n"},
+      {{"--tool", "15", "--mode", "edge", "--select", "5:0", "--param", "selectedMaterial=stone", "--param",
+        "delta=0,0.5,-1"},
+       {7, 6},
+       "12 -> 13 polygons"},
+      // A message the tool shows goes to stderr; only an error fails the run.
+      {{"--tool", "0", "--mode", "vertex", "--select", "5:0,1", "--param", "magnetRange=10", "--param", "magnetType=0",
+        "--param", "delta=0,0,1"},
+       {6, 6},
+       "ran TVertexMagnet",
+       "brixa-cli: information: Vertex Magnet does not support multiple selected vertices per primitive.\n"},
   };
   for (const TCase& c : cases) {
     std::string line;
@@ -115,7 +134,7 @@ TEST_F(CliRun, RunsTheToolOnTheSelection) {
     std::filesystem::remove(Out());
     const TCliResult r = Run(c.Args);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_THAT(r.Err, IsEmpty());
+    EXPECT_EQ(r.Err, c.Err);
     EXPECT_THAT(r.Out, HasSubstr(c.Summary));
     EXPECT_EQ(PolygonCounts(Out()), c.Polygons);
   }
@@ -170,6 +189,19 @@ TEST_F(CliRun, MistakesAndRefusalsWriteNothing) {
        "bad value 'yes' for doSelectionOnly (boolean): expected true, false, 1 or 0"},
       {{"--tool", "24", "--param", "doSelectionOnly=1", "--param", "DoSelectionOnly=0"}, 2, "given twice"},
       {{"--tool", "24", "--param", "doSelectionOnly"}, 2, "--param needs NAME=VALUE"},
+      {{"--tool", "21", "--mode", "polygon", "--select", "5:0"},
+       1,
+       "brixa-cli: Please select multiple polygons of one or more primitives.\n"},
+      {{"--tool", "7", "--mode", "vertex", "--select", "5:0"}, 2, "TVertexWelder needs --param weldDistance=VALUE (double)"},
+      {{"--tool", "7", "--param", "weldDistance=1,5", "--param", "doTargetWeld=0"},
+       2,
+       "bad value '1,5' for weldDistance (double): expected a number"},
+      {{"--tool", "15", "--param", "selectedMaterial=marble", "--param", "delta=0,0,1"},
+       2,
+       "no material 'marble' in the scene for selectedMaterial"},
+      {{"--tool", "15", "--param", "selectedMaterial=stone", "--param", "delta=0,1"},
+       2,
+       "bad value '0,1' for delta (vertex): expected x,y,z"},
       {{"--tool", "17"}, 2, "no tool with code 17"},
       {{"--tool", "TNoSuchTool"}, 2, "no tool named 'TNoSuchTool'"},
       {{"--select", "5"}, 2, "missing --tool"},
