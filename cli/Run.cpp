@@ -5,8 +5,8 @@
 // needs no code here.
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <charconv>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -151,8 +151,8 @@ void PrintToolList(std::ostream& out) {
     if (!entry.Make) continue;
     const std::unique_ptr<TPrimitiveTool> tool = entry.Make(umSnapshot);
     const std::string code = std::to_string(entry.Code);
-    std::string line = std::string(code.size() < 2 ? 1 : 0, ' ') + code + "  " + Padded(std::string(entry.ClassName), width) +
-                       "  " + HintOf(*tool);
+    std::string line = std::string(code.size() < 2 ? 1 : 0, ' ') + code + "  " +
+                       Padded(std::string(entry.ClassName), width) + "  " + HintOf(*tool);
     line.erase(line.find_last_not_of(' ') + 1);
     out << line << "\n";
   }
@@ -181,8 +181,8 @@ void PrintToolHelp(const TPrimitiveToolEntry& entry, std::ostream& out) {
       << Padded("DEFAULT", defaultWidth) << "  DESCRIPTION\n";
   for (const TParamDeclaration& d : table)
     out << "  " << Padded(std::string(d.Name), nameWidth) << "  "
-        << Padded(std::string(ParamKindName(d.Kind)), kindWidth) << "  " << Padded(defaultText(d), defaultWidth)
-        << "  " << d.Description << "\n";
+        << Padded(std::string(ParamKindName(d.Kind)), kindWidth) << "  " << Padded(defaultText(d), defaultWidth) << "  "
+        << d.Description << "\n";
 }
 
 // --- Parameters -----------------------------------------------------------------
@@ -368,9 +368,7 @@ int ParseMode(const std::string& text) {
   Usage("unknown mode '" + text + "' (object, face, polygon, edge or vertex)");
 }
 
-const char* ElementName(int mode) {
-  return mode == emVertex ? "vertex" : mode == emEdge ? "edge" : "polygon";
-}
+const char* ElementName(int mode) { return mode == emVertex ? "vertex" : mode == emEdge ? "edge" : "polygon"; }
 
 // Appends the elements of the object with the given indices (all of them when
 // indices is null) to its selection of the mode, as one selection step.

@@ -112,8 +112,9 @@ TEST_F(CliRun, RunsTheToolOnTheSelection) {
       {{"--tool", "22", "--mode", "polygon", "--select", "5:0", "--param", "extrudeNumberOfUnits=2"},
        {10, 6},
        "ran TPolygonExtruder on 1 object(s): 12 -> 16 polygons, 24 -> 32 edges, 16 -> 20 vertices\n"},
-      {{"--tool", "7", "--mode", "vertex", "--select", "9:0,1", "--param", "weldDistance=1e3", "--param",
-        "doTargetWeld=true"},
+      // The welder reads its parameters by position: the list keeps table order, not the order given.
+      {{"--tool", "7", "--mode", "vertex", "--select", "9:0,1", "--param", "doTargetWeld=true", "--param",
+        "weldDistance=1e3"},
        {6, 6},
        "ran TVertexWelder on 1 object(s): 12 -> 12 polygons, 24 -> 23 edges, 16 -> 15 vertices\n"},
       {{"--tool", "15", "--mode", "edge", "--select", "5:0", "--param", "selectedMaterial=stone", "--param",
@@ -159,8 +160,8 @@ TEST_F(CliRun, SavesWhatTheEditorsExecuterMakes) {
   ASSERT_TRUE(scene.ToolExecuter->ExecuteByCode(24, 0, params));
   TXMLSceneWriter(Tex()).Save(scene, Dir / "expected.bxs");
 
-  const TCliResult r = Run({"--tool", "24", "--mode", "polygon", "--select", "9:1,5", "--param",
-                            "doSelectionOnly=true", "--param", "doCentriodTriangulation=1"});
+  const TCliResult r = Run({"--tool", "24", "--mode", "polygon", "--select", "9:1,5", "--param", "doSelectionOnly=true",
+                            "--param", "doCentriodTriangulation=1"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(Read(Out()), Read((Dir / "expected.bxs").string()));
 }
@@ -192,7 +193,9 @@ TEST_F(CliRun, MistakesAndRefusalsWriteNothing) {
       {{"--tool", "21", "--mode", "polygon", "--select", "5:0"},
        1,
        "brixa-cli: Please select multiple polygons of one or more primitives.\n"},
-      {{"--tool", "7", "--mode", "vertex", "--select", "5:0"}, 2, "TVertexWelder needs --param weldDistance=VALUE (double)"},
+      {{"--tool", "7", "--mode", "vertex", "--select", "5:0"},
+       2,
+       "TVertexWelder needs --param weldDistance=VALUE (double)"},
       {{"--tool", "7", "--param", "weldDistance=1,5", "--param", "doTargetWeld=0"},
        2,
        "bad value '1,5' for weldDistance (double): expected a number"},
@@ -237,9 +240,9 @@ TEST_F(CliRun, ListsToolsAndTheirParameters) {
 
   const TCliResult help = RunCli({"run", "--help-tool", "24"});
   ASSERT_EQ(help.ExitCode, 0) << help.Err;
-  for (const char* text : {"24  TPolygonTriangulator\n", "Hint: Triangulate polygons\n",
-                           "Description: Triangulates polygons\n", "NAME", "doSelectionOnly          boolean  false",
-                           "Triangulate only the selected polygons"})
+  for (const char* text :
+       {"24  TPolygonTriangulator\n", "Hint: Triangulate polygons\n", "Description: Triangulates polygons\n", "NAME",
+        "doSelectionOnly          boolean  false", "Triangulate only the selected polygons"})
     EXPECT_THAT(help.Out, HasSubstr(text));
   const TCliResult unknown = RunCli({"run", "--help-tool", "17"});
   EXPECT_EQ(unknown.ExitCode, 2);
