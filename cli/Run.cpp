@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -59,11 +60,17 @@ void PrintRunHelp(std::ostream& out) {
          "                                   LIST, e.g. 0,2,5-9; ID:all for every element\n"
          "                         all       every visible, unfrozen object (and in an\n"
          "                                   element mode all their elements)\n"
-         "  --param NAME=VALUE   repeatable; a parameter of the tool (see --help-tool)\n"
+         "  --param NAME=VALUE   repeatable; a parameter of the tool (see --help-tool).\n"
+         "                       VALUE by kind: integer, double, single: a number (\".\"\n"
+         "                       decimals); boolean: true, false, 1, 0; vertex: x,y,z;\n"
+         "                       ray: ox,oy,oz,dx,dy,dz; uv: u,v; material: a name or\n"
+         "                       identifier of the scene's materials; string: as given\n"
          "  --quiet              no summary line on stdout\n"
          "  --list               list the tool codes that have a tool, and exit\n"
          "  --help-tool CODE     print the tool's hint, description and parameters, and exit\n"
-      << SceneOptionsHelp << "  --help               print this help and exit\n";
+         "  --help               print this help and exit\n"
+         "Scene options:\n"
+      << SceneOptionsHelp;
 }
 
 // A command-line mistake: reported as "brixa-cli run: ..." with exit code 2.
@@ -86,13 +93,16 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-// Locale-free number parsing of the whole text (a leading '+' is accepted).
+// Locale-free number parsing of the whole text (a leading '+' is accepted;
+// floating-point values must be finite).
 template <class T>
 bool ParseNumber(std::string_view text, T& value) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty() || text.front() == '+') return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  if constexpr (std::is_floating_point_v<T>) return std::isfinite(value);  // no "inf" or "nan"
+  return true;
 }
 
 std::vector<std::string> Split(std::string_view text, char separator) {
@@ -271,7 +281,6 @@ void AddParameter(const TParamDeclaration& d, const std::string& text, const TSc
 // value and without a default is left out (a required one is an error).
 void BuildParameters(std::string_view toolName, std::span<const TParamDeclaration> table,
                      const std::vector<TGivenParam>& given, const TScene& scene, TParamList& params) {
-  std::vector<bool> used(given.size(), false);
   for (std::size_t g = 0; g < given.size(); ++g) {
     const auto declared = std::find_if(table.begin(), table.end(), [&](const TParamDeclaration& d) {
       return Lower(std::string(d.Name)) == Lower(given[g].Name);
