@@ -46,7 +46,7 @@ class CliRun : public ::testing::Test {
     TMaterial* material = stone.get();
     scene.Materials->Add(stone.release());
     for (int id : {5, 9}) {
-      auto* cube = new TCube(0, material, 1, 1, 1, TVertice(0, 0, 0), TVertice(2, 2, 2));
+      auto* cube = new TCube(0, material, 1, 1, 1, TVertice(0, 0, 0), TVertice(8, 8, 8));
       cube->ID = id;
       scene.Primitives.AddPrimitive(cube, false, false);
     }
@@ -117,10 +117,10 @@ TEST_F(CliRun, RunsTheToolOnTheSelection) {
         "weldDistance=1e3"},
        {6, 6},
        "ran TVertexWelder on 1 object(s): 12 -> 12 polygons, 24 -> 23 edges, 16 -> 15 vertices\n"},
-      {{"--tool", "15", "--mode", "edge", "--select", "5:0", "--param", "selectedMaterial=stone", "--param",
-        "delta=0,0.5,-1"},
+      {{"--tool", "3", "--mode", "vertex", "--select", "5:0", "--param", "selectedMaterial=stone", "--param",
+        "epsilon=0.001", "--param", "numberOfUnits=1"},
        {7, 6},
-       "12 -> 13 polygons"},
+       "12 -> 13 polygons, 24 -> 27 edges, 16 -> 18 vertices"},
       // A message the tool shows goes to stderr; only an error fails the run.
       {{"--tool", "0", "--mode", "vertex", "--select", "5:0,1", "--param", "magnetRange=10", "--param", "magnetType=0",
         "--param", "delta=0,0,1"},
@@ -139,10 +139,19 @@ TEST_F(CliRun, RunsTheToolOnTheSelection) {
     EXPECT_THAT(r.Out, HasSubstr(c.Summary));
     EXPECT_EQ(PolygonCounts(Out()), c.Polygons);
   }
-  std::vector<std::string> quiet{"--quiet", "--tool", "24", "--select", "5"};
-  const TCliResult q = Run(quiet);
-  EXPECT_EQ(q.ExitCode, 0);
+  // A vertex parameter with decimals: the mover moves by its negation.
+  const TCliResult q =
+      Run({"--quiet", "--tool", "2", "--mode", "vertex", "--select", "9:3", "--param", "moveVector=0.25,-1.5,+2"});
+  ASSERT_EQ(q.ExitCode, 0) << q.Err;
   EXPECT_THAT(q.Out, IsEmpty());
+  TScene before, after;
+  TXMLSceneReader(nullptr, Tex()).Open(In(), before);
+  TXMLSceneReader(nullptr, Tex()).Open(Out(), after);
+  const TVertice& a = *before.Primitives.FindByID(9)->Vertices[3];
+  const TVertice& b = *after.Primitives.FindByID(9)->Vertices[3];
+  EXPECT_DOUBLE_EQ(b.X, a.X - 0.25);
+  EXPECT_DOUBLE_EQ(b.Y, a.Y + 1.5);
+  EXPECT_DOUBLE_EQ(b.Z, a.Z - 2);
   EXPECT_EQ(FileCount(), 3u) << "in.bxs, out.bxs and textures: no temporary file left";
 }
 
@@ -202,12 +211,10 @@ TEST_F(CliRun, MistakesAndRefusalsWriteNothing) {
       {{"--tool", "7", "--param", "weldDistance=1,5", "--param", "doTargetWeld=0"},
        2,
        "bad value '1,5' for weldDistance (double): expected a number"},
-      {{"--tool", "15", "--param", "selectedMaterial=marble", "--param", "delta=0,0,1"},
+      {{"--tool", "3", "--param", "selectedMaterial=marble", "--param", "epsilon=0", "--param", "numberOfUnits=1"},
        2,
        "no material 'marble' in the scene for selectedMaterial"},
-      {{"--tool", "15", "--param", "selectedMaterial=stone", "--param", "delta=0,1"},
-       2,
-       "bad value '0,1' for delta (vertex): expected x,y,z"},
+      {{"--tool", "2", "--param", "moveVector=0,1"}, 2, "bad value '0,1' for moveVector (vertex): expected x,y,z"},
       {{"--tool", "17"}, 2, "no tool with code 17"},
       {{"--tool", "TNoSuchTool"}, 2, "no tool named 'TNoSuchTool'"},
       {{"--select", "5"}, 2, "missing --tool"},
