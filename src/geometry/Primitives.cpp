@@ -223,8 +223,10 @@ void TBasePrimitive::Assign(const TBasePrimitive& source) {
     copy->BaseX = v->BaseX, copy->BaseY = v->BaseY, copy->BaseZ = v->BaseZ;
     Vertices.AddNew(copy);
     v->WorkIndex = i;
-    if (source.SelectedVertices.Count() && source.SelectedVertices.Contains(v)) SelectedVertices.Add(copy);
   }
+  // The vertex selection keeps its order: tools read it (a target weld goes to the last selected vertex).
+  for (const TVertice* v : source.SelectedVertices)
+    if (source.Vertices.Contains(v)) SelectedVertices.Add(Vertices[v->WorkIndex]);
   auto cloneOf = [&](const TVertice* v) { return Vertices[v->WorkIndex]; };
 
   Polygons.Reserve(source.Polygons.Count());
