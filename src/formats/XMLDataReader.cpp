@@ -1,12 +1,14 @@
 #include "formats/XMLDataReader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "formats/BPFLoader.h"
 #include "formats/MaterialFiles.h"
 #include "formats/Materials.h"
+#include "formats/TextureLoader.h"
 #include "formats/Textures.h"
 #include "formats/XMLDataWriter.h"
 #include "formats/XMLNode.h"
@@ -57,6 +59,36 @@ std::uint32_t ReadPacked(const TXMLNode& node, bool withAlpha) {
     colour |= alpha << 24;
   }
   return colour;
+}
+
+// The texture of a layer's `texture` element, from the list (the lightmap list
+// for a lightmap layer). A file that is missing, of a format the loader does
+// not read, or that fails to load gives a warning and an in-memory
+// placeholder (white for a lightmap, a grey otherwise); the layer keeps the
+// full path in missingPath, so that saving the scene writes the reference back.
+TTexture* ResolveLayerTexture(const std::string& file, TTextureList& list, bool lightmap,
+                              const std::filesystem::path& textureDirectory, std::vector<std::string>& warnings,
+                              std::string& missingPath) {
+  missingPath.clear();
+  const std::string fullPath = JoinTexturePath(textureDirectory, file);
+  std::string lookup = fullPath;
+  std::replace(lookup.begin(), lookup.end(), '\\', '/');
+  const std::filesystem::path path(lookup);
+  const std::string extension = LowerExtension(path);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    warnings.push_back("Texture \"" + fullPath + "\" not found.");
+  } else if (!TTextureLoader::CanLoad(extension)) {
+    warnings.push_back("Could not load texture \"" + fullPath + "\" (format \"" + extension + "\" not supported).");
+  } else {
+    try {
+      return list.AddFile(path);
+    } catch (const std::exception& e) {
+      warnings.push_back("Could not load texture " + fullPath + ": " + e.what() + ".");
+    }
+  }
+  missingPath = fullPath;
+  return DummyTexture(list, path.string(), lightmap ? 0x00FFFFFFu : DummyGrey(fullPath), {});
 }
 
 template <class F>
@@ -114,12 +146,28 @@ void TXMLDataReader::LoadFromString(const std::string& text, TScene& scene) {
   LoadDocument(*root, scene, "", static_cast<std::int64_t>(text.size()));
 }
 
+void TXMLDataReader::StartProgress(const std::string& sourceName, std::int64_t total) {
+  FTotal = std::max<std::int64_t>(1, total);
+  FShown = 0;
+  if (!Progress) return;
+  // The bar runs 0..1000 over the document's byte positions.
+  Progress->Start("Loading...", "Loading " + std::filesystem::path(sourceName).filename().string(), 1000);
+  Progress->SetObjectLine("Loading XML");
+  FProgressStarted = true;
+}
+
+void TXMLDataReader::FinishProgress() {
+  if (Progress && FProgressStarted) Progress->Finish();
+  FProgressStarted = false;
+}
+
 void TXMLDataReader::ReportPosition(std::int64_t position) {
   if (!Progress) return;
+  // About one step per pixel of a bar a thousand pixels wide.
   const std::int64_t step = std::max<std::int64_t>(1, FTotal / 1000);
-  if (position - FShown < step) return;
+  if (std::abs(position - FShown) < step) return;
   FShown = position;
-  Progress->SetPosition(static_cast<int>(std::min<std::int64_t>(position, FTotal) * 1000 / FTotal));
+  Progress->SetPosition(static_cast<int>(std::clamp<std::int64_t>(position, 0, FTotal) * 1000 / FTotal));
 }
 
 void TXMLDataReader::LoadDocument(const TXMLNode& root, TScene& scene, const std::string& sourceName,
@@ -139,10 +187,11 @@ void TXMLDataReader::LoadDocument(const TXMLNode& root, TScene& scene, const std
   s.LightmapsBefore = materials.Lightmaps.Count();
   try {
     const int count = root.ChildCount();
-    FTotal = totalLength > 0 ? totalLength : (count > 0 ? root.Children(count - 1)->Position + 1 : 1);
-    FShown = 0;
-    // The bar runs 0..1000 over the document's byte positions.
-    if (Progress) Progress->Start("Loading...", "Loading XML", 1000);
+    const std::int64_t total = totalLength > 0 ? totalLength : (count > 0 ? root.Children(count - 1)->Position + 1 : 1);
+    if (FProgressStarted)
+      FTotal = std::max<std::int64_t>(1, total);
+    else
+      StartProgress(sourceName, total);
     for (int i = 0; i < count; ++i) {
       const TXMLNode& section = *root.Children(i);
       const std::string name = XMLLowerCase(section.Name);
@@ -182,11 +231,11 @@ void TXMLDataReader::LoadDocument(const TXMLNode& root, TScene& scene, const std
     s.NewMaterials.Clear();
     while (materials.Textures.Count() > s.TexturesBefore) materials.Textures.Remove(materials.Textures.Last());
     while (materials.Lightmaps.Count() > s.LightmapsBefore) materials.Lightmaps.Remove(materials.Lightmaps.Last());
-    if (Progress) Progress->Finish();
+    FinishProgress();
     throw;
   }
   Commit(s);
-  if (Progress) Progress->Finish();
+  FinishProgress();
 }
 
 // --- settings ------------------------------------------------------------------------
@@ -247,14 +296,16 @@ void TXMLDataReader::ReadMaterials(const TXMLNode& node, TStaging& s) {
           if (const TXMLNode* sc = FirstChild(child, "specularColor")) rt.SpecularColor = ReadPacked(*sc, false);
           if (const TXMLNode* rc = FirstChild(child, "reflectiveColor")) rt.ReflectiveColor = ReadPacked(*rc, false);
         } else if (name == "layer") {
-          if (lightmapSeen)
-            throw EBrixaError("Layers encountered after lightmap for material \"" + material->Name + "\"");
           const std::string type = XMLLowerCase(child.GetProperty("type"));
           if (type != "texture" && type != "lightmap" && type != "color")
             throw EBrixaError("Unknown layer type \"" + child.GetProperty("type") + "\".");
+          const bool lightmap = type == "lightmap";
+          if (lightmapSeen && lightmap)
+            throw EBrixaError("Multiple lightmaps encountered for material \"" + material->Name + "\"");
+          if (lightmapSeen)
+            throw EBrixaError("Layers encountered after lightmap for material \"" + material->Name + "\"");
           const int blend = BlendFromKeyword(child.GetProperty("blend"));
           if (blend < 0) throw EBrixaError("Unknown blend operation \"" + child.GetProperty("blend") + "\".");
-          const bool lightmap = type == "lightmap";
           auto layer = std::make_unique<TTextureLayer>();
           layer->Kind = type == "color" ? TTextureLayer::KindColor : TTextureLayer::KindTexture;
           layer->Blend = static_cast<std::uint8_t>(blend);
@@ -264,11 +315,16 @@ void TXMLDataReader::ReadMaterials(const TXMLNode& node, TStaging& s) {
           }
           if (const TXMLNode* texture = FirstChild(child, "texture"); texture && layer->IsTextureLayer()) {
             TTextureList& list = lightmap ? target.Lightmaps : target.Textures;
-            std::string missing;
-            layer->Texture =
-                ResolveTextureReference(texture->GetProperty("file"), list, TextureDirectory, &Warnings, missing);
-            layer->MissingPath = missing;
+            layer->Texture = ResolveLayerTexture(texture->GetProperty("file"), list, lightmap, TextureDirectory,
+                                                 Warnings, layer->MissingPath);
           }
+          if (layer->IsTextureLayer() && !layer->Texture) {
+            // A texture layer that names no file shows a plain colour instead.
+            layer->SetKind(TTextureLayer::KindColor);
+            layer->Color = lightmap ? 0xFFFFFFFFu : 0xFF000000u | (DummyGrey(material->Name + "/" + idText) & 0xFFFFFFu);
+          }
+          // Colour layers share the single-colour texture of their colour.
+          if (!layer->IsTextureLayer()) layer->Texture = target.Textures.AddColour(layer->Color);
           if (lightmap) {
             lightmapSeen = true;
             while (material->SlotCount() < TMaterial::LightmapSlot) material->AddEmptySlot();
@@ -361,19 +417,23 @@ void TXMLDataReader::ReadPrimitive(const TXMLNode& node, TStaging& s) {
       for (int k = 0; k < child.ChildCount(); ++k) {
         const TXMLNode& element = *child.Children(k);
         if (!XMLSameText(element.Name, "poly")) continue;
-        std::string mid = element.HasProperty("mid") ? element.GetProperty("mid") : "0";
-        if (mid.empty() || mid[0] == '-') mid = "0";
+        // Without "mid" the polygon has no material (the writer leaves it out then).
         TMaterial* material = nullptr;
-        if (auto found = s.MaterialMap.find(mid); found != s.MaterialMap.end()) {
-          material = found->second;
-        } else {
-          const int id = XMLTextToInteger(mid);
-          material = s.Target.Materials->FindByID(id);
-          if (!material) material = s.NewMaterials.FindByID(id);
+        if (element.HasProperty("mid")) {
+          std::string mid = element.GetProperty("mid");
+          if (mid.empty() || mid[0] == '-') mid = "0";
+          if (auto found = s.MaterialMap.find(mid); found != s.MaterialMap.end()) {
+            material = found->second;
+          } else {
+            const int id = XMLTextToInteger(mid);
+            material = s.Target.Materials->FindByID(id);
+            if (!material) material = s.NewMaterials.FindByID(id);
+          }
+          if (!material) throw EBrixaError("No material found for id \"" + mid + "\".");
         }
-        if (!material) throw EBrixaError("No material found for id \"" + mid + "\".");
         std::vector<int> slots;
-        for (int slot = 0; slot < material->SlotCount(); ++slot)
+        const int slotCount = material ? material->SlotCount() : 0;
+        for (int slot = 0; slot < slotCount; ++slot)
           if (material->HasLayer(slot)) slots.push_back(slot);
         auto polygon = std::make_unique<TPolygon>();
         polygon->Material = material;
@@ -403,7 +463,7 @@ void TXMLDataReader::ReadPrimitive(const TXMLNode& node, TStaging& s) {
           }
         }
         for (TVertice* v : corners) object->AddPolygonVertex(polygon.get(), v);
-        for (int slot = 0; slot < material->SlotCount(); ++slot) {
+        for (int slot = 0; slot < slotCount; ++slot) {
           auto list = std::make_unique<TUVList>();
           auto at = std::find(slots.begin(), slots.end(), slot);
           if (at != slots.end())

@@ -44,10 +44,15 @@ class TXMLDataReader {
 
  protected:
   TProgress* Progress = nullptr;
+  // Shows the progress window: caption "Loading...", "Loading " and the file
+  // name, "Loading XML"; the bar spans total document bytes.
+  void StartProgress(const std::string& sourceName, std::int64_t total);
+  void FinishProgress();
   // Moves the progress bar to a document position when it moved far enough.
   void ReportPosition(std::int64_t position);
   std::int64_t FTotal = 1;
   std::int64_t FShown = 0;
+  bool FProgressStarted = false;
 
  private:
   struct TStaging;

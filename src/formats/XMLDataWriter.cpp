@@ -80,6 +80,25 @@ int HighestObjectID(const TScene& scene) {
   return highest;
 }
 
+// A texture path as written in a layer: relative to the texture directory,
+// with ".." steps for a file outside it. Without a texture directory, or when
+// no relative form exists, the path is written as it is.
+std::string LayerTexturePath(const std::string& fullPath, const std::filesystem::path& textureDirectory) {
+  const std::string inside = RelativeTexturePath(fullPath, textureDirectory);
+  if (inside != fullPath || textureDirectory.empty() || fullPath.empty()) return inside;
+  std::string lookup = fullPath;
+  std::replace(lookup.begin(), lookup.end(), '\\', '/');
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::absolute(lookup, ec).lexically_normal();
+  if (ec) return fullPath;
+  std::filesystem::path base = std::filesystem::absolute(textureDirectory, ec).lexically_normal();
+  if (!base.has_filename()) base = base.parent_path();
+  if (ec || file.root_name() != base.root_name()) return fullPath;
+  const std::filesystem::path relative = file.lexically_relative(base);
+  if (relative.empty()) return fullPath;
+  return relative.generic_string();
+}
+
 bool Selected(const TScene& scene, const TBasePrimitive* p) { return scene.SelectedPrimitives.Contains(p); }
 
 }  // namespace
@@ -205,7 +224,7 @@ void TXMLDataWriter::WriteMaterial(const TMaterial& material, TXMLWriter& writer
                          : layer->Texture             ? layer->Texture->FileName
                                                       : std::string();
       writer.BeginTag("texture");
-      writer.AddProperty("file", RelativeTexturePath(path, TextureDirectory));
+      writer.AddProperty("file", LayerTexturePath(path, TextureDirectory));
       writer.EndTag("texture");
     }
     writer.EndTag("layer");
@@ -278,7 +297,8 @@ void TXMLDataWriter::WritePrimitive(const TBasePrimitive& object, TXMLWriter& wr
   writer.BeginTag("polygons");
   for (const TPolygon* polygon : object.Polygons) {
     writer.BeginTag("poly");
-    writer.AddProperty("mid", polygon->Material ? static_cast<int>(polygon->Material->ID) : 0);
+    // A polygon without a material has no "mid" (any number would name a material).
+    if (polygon->Material) writer.AddProperty("mid", static_cast<int>(polygon->Material->ID));
     std::vector<int> slots;
     if (polygon->Material)
       for (int s = 0; s < polygon->Material->SlotCount(); ++s)

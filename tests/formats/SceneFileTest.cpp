@@ -67,6 +67,7 @@ class SceneFileTest : public ::testing::Test {
     auto colour = std::make_unique<TTextureLayer>();
     colour->SetKind(TTextureLayer::KindColor);
     colour->Color = 0x80102030u;
+    colour->Texture = m.Textures.AddColour(colour->Color);
     stone->AddLayer(std::move(colour));
     auto missing = std::make_unique<TTextureLayer>();
     missing->MissingPath = (Dir.Path / "gone" / "brick.png").string();
@@ -80,6 +81,7 @@ class SceneFileTest : public ::testing::Test {
     auto glass = std::make_unique<TMaterial>("glass");
     auto plain = std::make_unique<TTextureLayer>();
     plain->SetKind(TTextureLayer::KindColor);
+    plain->Texture = m.Textures.AddColour(plain->Color);
     glass->AddLayer(std::move(plain));
     glass->OwnCastsShadows = false;
     TMaterial* glassP = glass.get();
@@ -293,7 +295,7 @@ TEST_F(SceneFileTest, ProgressNamesTheSectionsAndMovesForward) {
   TScene loaded;
   TXMLSceneReader(&progress, Dir.Path).LoadFromString(text, loaded);
   EXPECT_EQ(progress.Caption, "Loading...");
-  EXPECT_EQ(progress.Lines, (std::vector<std::string>{"Loading settings.", "Loading Materials.", "Loading Primitives.",
+  EXPECT_EQ(progress.Lines, (std::vector<std::string>{"Loading XML", "Loading settings.", "Loading Materials.", "Loading Primitives.",
                                                       "Loading Skeletons.", "Loading Lights.", "Loading Paths."}));
   ASSERT_FALSE(progress.Positions.empty());
   EXPECT_TRUE(std::is_sorted(progress.Positions.begin(), progress.Positions.end()));
@@ -388,6 +390,8 @@ TEST_F(SceneFileTest, MalformedDocumentsFailWithTheirMessageAndLeaveNothing) {
       {"<settings name=\"n\" author=\"a\" comments=\"\"/>", "Property \"shadowOpacity\" not found for node \"settings\"."},
       {with("<layer type=\"lightmap\" blend=\"add\"/><layer type=\"color\" blend=\"add\"/>"),
        "Layers encountered after lightmap for material \"m\""},
+      {with("<layer type=\"lightmap\" blend=\"add\"/><layer type=\"lightmap\" blend=\"add\"/>"),
+       "Multiple lightmaps encountered for material \"m\""},
       {with("<layer type=\"bump\" blend=\"add\"/>"), "Unknown layer type \"bump\"."},
       {with("<layer type=\"color\" blend=\"mix\"/>"), "Unknown blend operation \"mix\"."},
       {poly("<vertex vid=\"0\"/><vertex vid=\"1\"/><vertex vid=\"9\"/>"), "No vertex found for id \"9\"."},
