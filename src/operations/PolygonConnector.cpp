@@ -95,6 +95,7 @@ void Connect(TBasePrimitive& object) {
   TPolygon* p = object.SelectedPolygons[0];
   TPolygon* q = object.SelectedPolygons[1];
   const int n = p->VertexCount();
+  if (n < 3 || q->VertexCount() != n) throw EBrixaError("Selected polygons must have an equal number of vertices.");
   std::vector<TPoint3D> a = Centred(*p);
   const std::vector<TPoint3D> b = Centred(*q);
   Align(a, b);

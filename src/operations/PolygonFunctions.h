@@ -56,9 +56,11 @@ struct TPolygonMoveByNormalForSinglePolygon {
 
 // Extrudes the selected polygons: a cap copy of each (corners shared between
 // the caps of all selected polygons when byRegion), walls on the sides (only on
-// region borders when byRegion), the originals moved by -normal * units and
-// then removed (unless keepOriginal; flipped when flipOriginal). With
-// newSelection the caps become the selected polygons.
+// region borders when byRegion), then the originals move by -normal * units
+// (by region each corner once, along the normalized sum of the normals of the
+// selected polygons around it; all caps are made before anything moves) and
+// are removed (unless keepOriginal; flipped when flipOriginal). With
+// newSelection the caps become the selected polygons. Then Update.
 struct TPolygonExtrudeFunction {
   static void Execute(TBasePrimitive& object, int units, bool flipOriginal, bool keepOriginal, bool newSelection,
                       bool byRegion);
