@@ -3,6 +3,14 @@
 #include <algorithm>
 
 #include "editing/PrimitiveTool.h"
+#include "operations/EdgeBeveller.h"
+#include "operations/EdgeConnector.h"
+#include "operations/EdgeExtruder.h"
+#include "operations/EdgeFiller.h"
+#include "operations/EdgeMover.h"
+#include "operations/EdgeScaler.h"
+#include "operations/EdgeSplitter.h"
+#include "operations/EdgeTurner.h"
 #include "operations/PolygonConnector.h"
 #include "operations/PolygonExtractor.h"
 #include "operations/PolygonExtruder.h"
@@ -53,12 +61,12 @@ constexpr TPrimitiveToolEntry kPrimitiveTools[] = {
     {8, "TVertexAverager", F, &Make<TVertexAverager>},
     {9, "TVertexScaler", F, &Make<TVertexScaler>},
     {10, "TVertexRotator", F, &Make<TVertexRotator>},
-    {11, "TEdgeFiller", F, nullptr},
-    {12, "TEdgeTurner", F, nullptr},
-    {13, "TEdgeConnector", F, nullptr},
-    {14, "TEdgeSplitter", F, nullptr},
-    {15, "TEdgeExtruder", F, nullptr},
-    {16, "TEdgeBeveller", F, nullptr},
+    {11, "TEdgeFiller", F, &Make<TEdgeFiller>},
+    {12, "TEdgeTurner", F, &Make<TEdgeTurner>},
+    {13, "TEdgeConnector", F, &Make<TEdgeConnector>},
+    {14, "TEdgeSplitter", F, &Make<TEdgeSplitter>},
+    {15, "TEdgeExtruder", F, &Make<TEdgeExtruder>},
+    {16, "TEdgeBeveller", F, &Make<TEdgeBeveller>},
     {19, "TPolygonFlattener", F, &Make<TPolygonFlattener>},
     {20, "TPolygonConnector", F, &Make<TPolygonConnector>},
     {21, "TPolygonMerger", F, &Make<TPolygonMerger>},
@@ -87,8 +95,8 @@ constexpr TPrimitiveToolEntry kPrimitiveTools[] = {
     {48, "TPrimitiveHider", 3, nullptr},
     {49, "TPrimitiveFreezer", 3, nullptr},
     {50, "TPrimitiveMirrorer", F, nullptr},
-    {51, "TEdgeMover", F, nullptr},
-    {52, "TEdgeScaler", F, nullptr},
+    {51, "TEdgeMover", F, &Make<TEdgeMover>},
+    {52, "TEdgeScaler", F, &Make<TEdgeScaler>},
     {53, "TFaceMapper", F, nullptr},
     {54, "TFaceFlipper", F, nullptr},
     {55, "TFaceRotator", F, nullptr},
