@@ -22,6 +22,13 @@
 #include "operations/PolygonRemover.h"
 #include "operations/PolygonScaler.h"
 #include "operations/PolygonTriangulator.h"
+#include "operations/PrimitiveAligner.h"
+#include "operations/PrimitiveCloner.h"
+#include "operations/PrimitiveMirrorer.h"
+#include "operations/PrimitiveMover.h"
+#include "operations/PrimitiveRotator.h"
+#include "operations/PrimitiveScaler.h"
+#include "operations/PrimitiveSnapper.h"
 #include "operations/VertexAverager.h"
 #include "operations/VertexBeveller.h"
 #include "operations/VertexConnector.h"
@@ -79,22 +86,22 @@ constexpr TPrimitiveToolEntry kPrimitiveTools[] = {
     {29, "TPolygonExtractor", F, &Make<TPolygonExtractor>},
     {30, "TPolygonRemover", F, &Make<TPolygonRemover>},
     {32, "TPrimitiveSlicer", 0, nullptr},
-    {35, "TPrimitiveMover", F, nullptr},
-    {36, "TPrimitiveScaler", F, nullptr},
-    {37, "TPrimitiveRotator", F, nullptr},
-    {38, "TPrimitiveSnapper", F, nullptr},
+    {35, "TPrimitiveMover", F, &Make<TPrimitiveMover>},
+    {36, "TPrimitiveScaler", F, &Make<TPrimitiveScaler>},
+    {37, "TPrimitiveRotator", F, &Make<TPrimitiveRotator>},
+    {38, "TPrimitiveSnapper", F, &Make<TPrimitiveSnapper>},
     {39, "TPrimitiveGrouper", 3, nullptr},
     {40, "TPrimitiveRemover", F, nullptr},
     {41, "TPrimitiveMerger", F, nullptr},
     {42, "TPrimitiveHollower", F, nullptr},
-    {43, "TPrimitiveCloner", F, nullptr},
+    {43, "TPrimitiveCloner", F, &Make<TPrimitiveCloner>},
     {44, "TPrimitiveOptimizer", F, nullptr},
-    {45, "TPrimitiveAligner", F, nullptr},
+    {45, "TPrimitiveAligner", F, &Make<TPrimitiveAligner>},
     {46, "TPrimitiveLather", F, nullptr},
     {47, "TPrimitiveSmoother", F, nullptr},
     {48, "TPrimitiveHider", 3, nullptr},
     {49, "TPrimitiveFreezer", 3, nullptr},
-    {50, "TPrimitiveMirrorer", F, nullptr},
+    {50, "TPrimitiveMirrorer", F, &Make<TPrimitiveMirrorer>},
     {51, "TEdgeMover", F, &Make<TEdgeMover>},
     {52, "TEdgeScaler", F, &Make<TEdgeScaler>},
     {53, "TFaceMapper", F, nullptr},

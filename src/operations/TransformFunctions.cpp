@@ -159,4 +159,24 @@ void TPrimitiveCenterAlignerFunction::Execute(const TPrimitiveList& objects, int
   }
 }
 
+void TTransformPivots::Measure(const TPrimitiveList& objects) {
+  if (FMeasured) return;
+  FMeasured = true;
+  double x = 0, y = 0, z = 0;
+  for (TBasePrimitive* p : objects) {
+    const TPoint3D c = TransformCentre(*p);
+    FLocal[p] = c;
+    x += c.x;
+    y += c.y;
+    z += c.z;
+  }
+  if (objects.Count() > 0) FCommon = {x / objects.Count(), y / objects.Count(), z / objects.Count()};
+}
+
+TPoint3D TTransformPivots::For(const TBasePrimitive* object, bool local) const {
+  if (!local) return FCommon;
+  auto it = FLocal.find(object);
+  return it != FLocal.end() ? it->second : FCommon;
+}
+
 }  // namespace brixa

@@ -14,6 +14,7 @@
 // it now is. A tool that needs one pivot over many runs (a drag) keeps it
 // itself and passes it in.
 
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/Mesh.h"
@@ -92,6 +93,23 @@ struct TPrimitiveEqualSpacerFunction {
 // average of the centres of all the objects; each gets SnapMethod none.
 struct TPrimitiveCenterAlignerFunction {
   static void Execute(const TPrimitiveList& objects, int dimension);
+};
+
+// The pivots of one scale or rotate tool: every object's centre and the
+// average of all the centres, measured once, before the tool's first step
+// changes anything, and kept for its later steps (the moves of one drag).
+class TTransformPivots {
+ public:
+  // Measures the objects on the first call only.
+  void Measure(const TPrimitiveList& objects);
+  // The object's own centre (local) or the common one.
+  TPoint3D For(const TBasePrimitive* object, bool local) const;
+  TPoint3D Common() const { return FCommon; }
+
+ private:
+  bool FMeasured = false;
+  std::unordered_map<const TBasePrimitive*, TPoint3D> FLocal;
+  TPoint3D FCommon;
 };
 
 }  // namespace brixa
