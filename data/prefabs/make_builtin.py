@@ -135,6 +135,43 @@ def arrow_along_y(length, shaft, head, head_length, start):
     return lathe([(shaft * r, start), (shaft * r, top), (head * r, top)], 4, top_apex=length)
 
 
+def kite_capped_lathe(rings, sides):
+    """A solid of revolution about y (rings of (radius, y) from the bottom up,
+    `sides` even) closed at each end by a flat cap made of sides / 2 kite
+    quads around a centre point."""
+    points = []
+    for radius, y in rings:
+        points += ring(sides, radius, y)
+    faces = []
+    for r in range(len(rings) - 1):
+        for s in range(sides):
+            t = (s + 1) % sides
+            faces.append([r * sides + s, r * sides + t, (r + 1) * sides + t, (r + 1) * sides + s])
+    last = (len(rings) - 1) * sides
+    points.append((0, rings[0][1], 0))
+    bottom = len(points) - 1
+    points.append((0, rings[-1][1], 0))
+    top = len(points) - 1
+    for k in range(0, sides, 2):
+        faces.append([bottom, (k + 2) % sides, k + 1, k])
+        faces.append([top, last + k, last + k + 1, last + (k + 2) % sides])
+    return points, faces
+
+
+def round_arrow_along_y(length, shaft, head, head_length, start, sides):
+    """A round shaft from y=start, a flat shoulder (in triangles) widening into
+    a cone that ends in the tip at y=length."""
+    top = length - head_length
+    points, faces = lathe([(shaft, start), (shaft, top), (head, top)], sides, top_apex=length)
+    split = []
+    for face in faces:
+        if len(face) == 4 and all(sides <= i < 3 * sides for i in face):
+            split += [[face[0], face[1], face[2]], [face[0], face[2], face[3]]]
+        else:
+            split.append(face)
+    return points, split
+
+
 def write_v10(name, materials, object_name, type_code, mesh):
     lines = ["Brixa Prefab File;", "Version 1.0;", "%d;" % len(materials)]
     for i, (mname, category, slot) in enumerate(materials):
@@ -192,9 +229,10 @@ def gizmo():
     # View handle: the cube at the hub.
     pts, faces = box((-5, -5, -5), (5, 5, 5))
     mesh.shell([move(p) for p in pts], faces, index["view"])
-    # Axis arrows.
+    # Axis arrows: 49 points and 65 polygons each, so that the gizmo has 179
+    # points and 219 polygons.
     for axis in "xyz":
-        pts, faces = arrow_along_y(64, 1.5, 4, 14, 7)
+        pts, faces = round_arrow_along_y(64, 1.5, 4, 14, 7, 16)
         mesh.shell([move(rotate_y_to(axis, p)) for p in pts], faces, index[axis])
     # Plane handles: thin square plates between two axes.
     lo, hi, t = 16, 28, 0.75
@@ -217,10 +255,11 @@ def bone():
 
 
 def joint():
-    # A sphere of radius 32: 8 slices, 7 stacks.
+    # A ball of radius 32 with flattened poles: 8 slices, 6 rings, each pole
+    # a flat cap of 4 quads: 50 points, 48 polygons.
     slices, stacks, r = 8, 7, 32.0
     rings = [(r * math.sin(math.pi * i / stacks), -r * math.cos(math.pi * i / stacks)) for i in range(1, stacks)]
-    pts, faces = lathe(rings, slices, bottom_apex=-r, top_apex=r)
+    pts, faces = kite_capped_lathe(rings, slices)
     mesh = Mesh()
     mesh.shell(pts, faces, 0)
     write_v10("joint", SYSTEM_MATERIAL, "joint", 1, mesh)
@@ -248,10 +287,14 @@ def spotlight():
 
 
 def directionallight():
-    # An arrow along +y from its tail at y = -24 to the tip at y = 40.
-    pts, faces = arrow_along_y(40, 6, 16, 24, -24)
+    # An arrow along +y from its tail at y = -24 to the tip at y = 40: a square
+    # shaft and a wedge for the head, 14 points and 11 polygons.
     mesh = Mesh()
+    pts, faces = box((-6, -24, -6), (6, 16, 6))
     mesh.shell(pts, faces, 0)
+    wedge = [(-16, 16, -6), (16, 16, -6), (0, 40, -6), (-16, 16, 6), (16, 16, 6), (0, 40, 6)]
+    faces = [[0, 2, 1], [3, 4, 5], [0, 1, 4, 3], [1, 2, 5, 4], [2, 0, 3, 5]]
+    mesh.shell(wedge, faces, 0)
     write_v08("directionallight", "directionallight", 14, mesh)
 
 

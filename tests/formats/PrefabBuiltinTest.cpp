@@ -20,18 +20,26 @@ namespace {
 
 using testing::SoundClosedSolid;
 
-TEST(BuiltinPrefabTest, EveryMeshIsAClosedOutwardFacingSolidOfItsKind) {
-  const std::vector<std::pair<const char*, TPrimitiveType>> cases = {
-      {"gizmo", TPrimitiveType::ptUserDefined},          {"bone", TPrimitiveType::ptCylinder},
-      {"joint", TPrimitiveType::ptCube},                 {"pointlight", TPrimitiveType::ptPointLight},
-      {"spotlight", TPrimitiveType::ptSpotLight},        {"directionallight", TPrimitiveType::ptDirectionalLight}};
-  for (const auto& [name, type] : cases) {
-    SCOPED_TRACE(name);
+TEST(BuiltinPrefabTest, EveryMeshIsAClosedOutwardFacingSolidOfItsKindAndSize) {
+  struct Case {
+    const char* Name;
+    TPrimitiveType Type;
+    int Vertices, Polygons;
+  };
+  // The point-light octahedron has its 8 faces: 12 triangles on 6 points
+  // cannot close a surface.
+  const std::vector<Case> cases = {
+      {"gizmo", TPrimitiveType::ptUserDefined, 179, 219},    {"bone", TPrimitiveType::ptCylinder, 24, 14},
+      {"joint", TPrimitiveType::ptCube, 50, 48},             {"pointlight", TPrimitiveType::ptPointLight, 6, 8},
+      {"spotlight", TPrimitiveType::ptSpotLight, 40, 34},    {"directionallight", TPrimitiveType::ptDirectionalLight, 14, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
     TMaterialList materials;
     TPrimitive object;
-    TBPFLoader::LoadPrefabInto(name, true, object, materials, nullptr, {});
-    EXPECT_EQ(object.PrimitiveType, type);
-    EXPECT_GT(object.Polygons.Count(), 3);
+    TBPFLoader::LoadPrefabInto(c.Name, true, object, materials, nullptr, {});
+    EXPECT_EQ(object.PrimitiveType, c.Type);
+    EXPECT_EQ(object.Vertices.Count(), c.Vertices);
+    EXPECT_EQ(object.Polygons.Count(), c.Polygons);
     EXPECT_TRUE(SoundClosedSolid(object));
   }
   EXPECT_EQ(BuiltinResourceNames().size(), cases.size());
