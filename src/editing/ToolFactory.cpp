@@ -11,6 +11,14 @@
 #include "operations/EdgeScaler.h"
 #include "operations/EdgeSplitter.h"
 #include "operations/EdgeTurner.h"
+#include "operations/FaceAverager.h"
+#include "operations/FaceFlipper.h"
+#include "operations/FaceMapper.h"
+#include "operations/FaceMaterialReplacer.h"
+#include "operations/FaceMaterialSetter.h"
+#include "operations/FaceMover.h"
+#include "operations/FaceRotator.h"
+#include "operations/FaceScaler.h"
 #include "operations/PolygonConnector.h"
 #include "operations/PolygonExtractor.h"
 #include "operations/PolygonExtruder.h"
@@ -104,14 +112,14 @@ constexpr TPrimitiveToolEntry kPrimitiveTools[] = {
     {50, "TPrimitiveMirrorer", F, &Make<TPrimitiveMirrorer>},
     {51, "TEdgeMover", F, &Make<TEdgeMover>},
     {52, "TEdgeScaler", F, &Make<TEdgeScaler>},
-    {53, "TFaceMapper", F, nullptr},
-    {54, "TFaceFlipper", F, nullptr},
-    {55, "TFaceRotator", F, nullptr},
-    {56, "TFaceScaler", F, nullptr},
-    {57, "TFaceMover", F, nullptr},
-    {58, "TFaceAverager", F, nullptr},
-    {59, "TFaceMaterialSetter", F, nullptr},
-    {60, "TFaceMaterialReplacer", F, nullptr},
+    {53, "TFaceMapper", F, &Make<TFaceMapper>},
+    {54, "TFaceFlipper", F, &Make<TFaceFlipper>},
+    {55, "TFaceRotator", F, &Make<TFaceRotator>},
+    {56, "TFaceScaler", F, &Make<TFaceScaler>},
+    {57, "TFaceMover", F, &Make<TFaceMover>},
+    {58, "TFaceAverager", F, &Make<TFaceAverager>},
+    {59, "TFaceMaterialSetter", F, &Make<TFaceMaterialSetter>},
+    {60, "TFaceMaterialReplacer", F, &Make<TFaceMaterialReplacer>},
     {61, "TPrimitiveGridCreator", 1, nullptr},
     {62, "TPrimitiveCubeCreator", 1, nullptr},
     {63, "TPrimitiveRectangleCreator", 1, nullptr},
