@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "formats/Textures.h"
 #include "formats/XMLSceneReader.h"
 #include "formats/XMLSceneWriter.h"
+#include "geometry/Errors.h"
 #include "geometry/Primitives.h"
 #include "geometry/Progress.h"
 #include "geometry/Scene.h"
@@ -225,6 +227,26 @@ TEST(SceneFormatConformanceTest, PolygonsWithoutAMaterialAreWrittenWithoutMidAnd
   EXPECT_EQ(back->Polygons[0]->Material, loaded.Materials->FindByName("stone"));
   for (int i = 1; i < back->Polygons.Count(); ++i) EXPECT_EQ(back->Polygons[i]->Material, nullptr);
   EXPECT_EQ(TXMLSceneWriter().SaveToString(loaded), text);
+}
+
+TEST(SceneFormatConformanceTest, ACornerOutsideTheVertexListFailsTheWholeSaveAndKeepsTheOldFile) {
+  TScratchDir dir;
+  TScene scene;
+  TMaterial* stone = new TMaterial("stone");
+  scene.Materials->Add(stone);
+  auto* cube = new TCube(0, stone, 1, 1, 1, TVertice(0, 0, 0), TVertice(10, 10, 10));
+  scene.Primitives.AddPrimitive(cube, false, false);
+  const std::filesystem::path file = dir.Path / "scene.bxs";
+  std::ofstream(file, std::ios::binary) << "previous";
+
+  TVertice* stray = cube->Vertices.Last();
+  cube->Vertices.Extract(stray);
+  EXPECT_THROW(TXMLSceneWriter().Save(scene, file), EBrixaError);
+  cube->Vertices.Add(stray);
+  std::ifstream in(file, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "previous");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace
