@@ -202,6 +202,10 @@ TEST_F(CliRun, MistakesAndRefusalsWriteNothing) {
       {{"--tool", "21", "--mode", "polygon", "--select", "5:0"},
        1,
        "brixa-cli: Please select multiple polygons of one or more primitives.\n"},
+      // An error raised while the tool runs (the executer puts the scene back).
+      {{"--tool", "12", "--mode", "edge", "--select", "5:0,1"},
+       1,
+       "brixa-cli: Can't perform Edge Turn. Please select 1 edge per object.\n"},
       {{"--tool", "7", "--mode", "vertex", "--select", "5:0"},
        2,
        "TVertexWelder needs --param weldDistance=VALUE (double)"},
