@@ -32,8 +32,16 @@
 #include "operations/PolygonTriangulator.h"
 #include "operations/PrimitiveAligner.h"
 #include "operations/PrimitiveCloner.h"
+#include "operations/PrimitiveFreezer.h"
+#include "operations/PrimitiveGrouper.h"
+#include "operations/PrimitiveHider.h"
+#include "operations/PrimitiveHollower.h"
+#include "operations/PrimitiveLather.h"
+#include "operations/PrimitiveMerger.h"
 #include "operations/PrimitiveMirrorer.h"
 #include "operations/PrimitiveMover.h"
+#include "operations/PrimitiveOptimizer.h"
+#include "operations/PrimitiveRemover.h"
 #include "operations/PrimitiveRotator.h"
 #include "operations/PrimitiveScaler.h"
 #include "operations/PrimitiveSnapper.h"
@@ -98,17 +106,17 @@ constexpr TPrimitiveToolEntry kPrimitiveTools[] = {
     {36, "TPrimitiveScaler", F, &Make<TPrimitiveScaler>},
     {37, "TPrimitiveRotator", F, &Make<TPrimitiveRotator>},
     {38, "TPrimitiveSnapper", F, &Make<TPrimitiveSnapper>},
-    {39, "TPrimitiveGrouper", 3, nullptr},
-    {40, "TPrimitiveRemover", F, nullptr},
-    {41, "TPrimitiveMerger", F, nullptr},
-    {42, "TPrimitiveHollower", F, nullptr},
+    {39, "TPrimitiveGrouper", 3, &Make<TPrimitiveGrouper>},
+    {40, "TPrimitiveRemover", F, &Make<TPrimitiveRemover>},
+    {41, "TPrimitiveMerger", F, &Make<TPrimitiveMerger>},
+    {42, "TPrimitiveHollower", F, &Make<TPrimitiveHollower>},
     {43, "TPrimitiveCloner", F, &Make<TPrimitiveCloner>},
-    {44, "TPrimitiveOptimizer", F, nullptr},
+    {44, "TPrimitiveOptimizer", F, &Make<TPrimitiveOptimizer>},
     {45, "TPrimitiveAligner", F, &Make<TPrimitiveAligner>},
-    {46, "TPrimitiveLather", F, nullptr},
+    {46, "TPrimitiveLather", F, &Make<TPrimitiveLather>},
     {47, "TPrimitiveSmoother", F, nullptr},
-    {48, "TPrimitiveHider", 3, nullptr},
-    {49, "TPrimitiveFreezer", 3, nullptr},
+    {48, "TPrimitiveHider", 3, &Make<TPrimitiveHider>},
+    {49, "TPrimitiveFreezer", 3, &Make<TPrimitiveFreezer>},
     {50, "TPrimitiveMirrorer", F, &Make<TPrimitiveMirrorer>},
     {51, "TEdgeMover", F, &Make<TEdgeMover>},
     {52, "TEdgeScaler", F, &Make<TEdgeScaler>},
