@@ -12,9 +12,9 @@ namespace brixa {
 namespace {
 
 constexpr TParamDeclaration kParameters[] = {
-    {"doSpaceEqually", TParamKind::Boolean, true, "false",
+    {"doSpaceEqually", TParamKind::Boolean, false, "false",
      "Space the objects equally between the outermost two instead of aligning their centres"},
-    {"alignDimension", TParamKind::Integer, true, "0", "Axis: 0 x, 1 y, 2 z"},
+    {"alignDimension", TParamKind::Integer, false, "0", "Axis: 0 x, 1 y, 2 z"},
 };
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace brixa {
 namespace {
 
 constexpr TParamDeclaration kParameters[] = {
-    {"mirrorMethod", TParamKind::Integer, true, "0", "Axis across which to mirror: 0 x, 1 y, 2 z"},
+    {"mirrorMethod", TParamKind::Integer, false, "0", "Axis across which to mirror: 0 x, 1 y, 2 z"},
 };
 
 }  // namespace

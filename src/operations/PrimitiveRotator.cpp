@@ -8,7 +8,7 @@ namespace {
 
 constexpr TParamDeclaration kParameters[] = {
     {"deltaVector", TParamKind::Vertex, true, "", "Rotation angles about x, y and z in degrees"},
-    {"useLocalPivotPoint", TParamKind::Boolean, true, "false",
+    {"useLocalPivotPoint", TParamKind::Boolean, false, "false",
      "Turn each object about its own centre instead of the common centre"},
 };
 

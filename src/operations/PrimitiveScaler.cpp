@@ -11,7 +11,7 @@ namespace {
 
 constexpr TParamDeclaration kParameters[] = {
     {"deltaVector", TParamKind::Vertex, true, "", "Scale factors per axis (0 or below keeps the axis)"},
-    {"useLocalPivotPoint", TParamKind::Boolean, true, "false",
+    {"useLocalPivotPoint", TParamKind::Boolean, false, "false",
      "Scale each object about its own centre instead of the common centre"},
     {"scaleAbsolute", TParamKind::Boolean, false, "false", "The vector is the wanted width, height and depth"},
 };

@@ -12,9 +12,9 @@ namespace {
 
 constexpr TParamDeclaration kParameters[] = {
     {"snapValue", TParamKind::Integer, true, "", "Grid step"},
-    {"editMode", TParamKind::Integer, true, "1",
+    {"editMode", TParamKind::Integer, false, "1",
      "Edit mode: 1 object, 2 face, 3 polygon, 4 edge, 5 vertex (which elements snap)"},
-    {"doAllPrimitives", TParamKind::Boolean, true, "false", "Snap every vertex of every object of the scene"},
+    {"doAllPrimitives", TParamKind::Boolean, false, "false", "Snap every vertex of every object of the scene"},
 };
 
 enum : int { kObjectMode = 1, kFaceMode = 2, kPolygonMode = 3, kEdgeMode = 4, kVertexMode = 5 };

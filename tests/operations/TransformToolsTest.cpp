@@ -112,6 +112,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0, 0, 0}, {64, 32, 16}}, {{128, 0, 0}, {192, 32, 16}}}),
     [](const ::testing::TestParamInfo<TTwoBoxCase>& p) { return std::string(p.param.Name); });
 
+TEST_F(TransformTest, AbsoluteScaleKeepsAFlatAxisFlat) {
+  // Extent (10, 20, 0) made 30 x 40 x 5: factors 3, 2 and 5, but every point
+  // lies at the centre on z.
+  TBasePrimitive* quad = AddMesh({{0, 0, 7}, {10, 0, 7}, {10, 20, 7}, {0, 20, 7}}, {{0, 1, 2, 3}});
+  TParamList params;
+  params.AddObject(Vec(30, 40, 5), "deltaVector");
+  params.AddBoolean(true, "useLocalPivotPoint");
+  params.AddBoolean(true, "scaleAbsolute");
+  ASSERT_TRUE(Run(36, params));
+  ExpectBounds(*quad, {{-10, -10, 7}, {20, 30, 7}}, "quad");
+}
+
 // --- Mirror -------------------------------------------------------------------------
 
 TEST_F(TransformTest, MirrorOnEachAxisGivesTheMirrorImageFacingOutwards) {
