@@ -79,15 +79,13 @@ void TPolygonExtractor::Execute(const TParamList& params) {
       TBasePrimitive* added = extracted.release();
       SceneObjects->AddPrimitive(added, true, false);
       created.push_back(added);
+      // The sources stay among the touched objects (undo puts their snapshots
+      // back in their place) and each new object joins them at once, so that
+      // undo, redo and the restore after a failure all know it.
+      AffectedIDs.Add(added->ID);
     }
-    // The new objects become the selection. The sources stay among the
-    // touched objects (undo puts their snapshots back in their place) and the
-    // new objects join them, so that undo removes them and redo restores them.
     TargetObjects->Clear();
-    for (TBasePrimitive* object : created) {
-      TargetObjects->Add(object);
-      AffectedIDs.Add(object->ID);
-    }
+    for (TBasePrimitive* object : created) TargetObjects->Add(object);
   } catch (const std::exception& e) {
     throw EBrixaError(std::string("TPolygonExtractor.Execute: ") + e.what());
   }

@@ -256,6 +256,9 @@ void TPolygonMergeFunction::Execute(TBasePrimitive& object, TPolygonList* output
   std::size_t live = slots.size();
   std::size_t head = 0;
   TMerger merger(object, restrictToSelected);
+  // The selection is replaced at the end; emptied now, merged-away polygons
+  // need no search to leave it.
+  object.SelectedPolygons.Clear();
   try {
     while (live > 1) {
       while (!slots[head]) ++head;

@@ -145,6 +145,31 @@ TEST_P(PolygonOperationTable, CountsSoundMeshAndUndoRedo) {
   ExpectUndoRedo(before, after);
 }
 
+TEST_F(PolygonTest, FactoryMakesEveryPolygonToolWithItsTexts) {
+  const struct {
+    int Code;
+    const char* Hint;
+    const char* Description;
+  } tools[] = {
+      {19, "Flatten polygons", "Flattens polygons by their shared normal"},
+      {20, "Polygon connect", "Connects two selected polygons if they have an equal number of vertices"},
+      {21, "Merge polygon", "Merges polygons"},
+      {22, "Extrude polygons", "Extrudes polygons"},
+      {23, "Move polygons", "Moves polygons"},
+      {25, "Flip polygons", "Flips polygons"},
+      {27, "Inset polygons", "Insets polygons"},
+      {28, "Scale polygons", "Scales polygons"},
+      {29, "Polygon extract", "Extracts selected polygons into new primitives"},
+      {30, "Remove polygons", "Removes polygons from primitives"},
+  };
+  for (const auto& t : tools) {
+    std::unique_ptr<TBaseTool> tool = Factory.CreatePrimitiveTool(t.Code, 0);
+    ASSERT_NE(tool, nullptr) << t.Code;
+    EXPECT_EQ(tool->Hint, t.Hint);
+    EXPECT_EQ(tool->Description, t.Description);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Polygons, PolygonOperationTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TPolygonCase>& c) { return std::string(c.param.Name); });
 
