@@ -82,7 +82,8 @@ std::vector<int> Match(const std::vector<TPoint3D>& a, const std::vector<TPoint3
     for (int offset = 0; offset < n; ++offset) {
       double sum = 0;
       for (int j = 0; j < n; ++j)
-        sum += Distance2(a[static_cast<std::size_t>(j)], b[static_cast<std::size_t>(((offset + direction * j) % n + n) % n)]);
+        sum += Distance2(a[static_cast<std::size_t>(j)],
+                         b[static_cast<std::size_t>(((offset + direction * j) % n + n) % n)]);
       if (sum < best) {
         best = sum;
         for (int j = 0; j < n; ++j) k[static_cast<std::size_t>(j)] = ((offset + direction * j) % n + n) % n;

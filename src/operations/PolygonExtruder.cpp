@@ -59,8 +59,10 @@ void TPolygonExtruder::Execute(const TParamList& params) {
   try {
     if (!TargetObjects) return;
     for (TBasePrimitive* object : *TargetObjects) {
-      if (byNormal) TPolygonMoveByNormalForPrimitive::Execute(*object, amount);
-      else if (vector) TPolygonMoveByDeltaVectorForPrimitive::Execute(*object, *vector);
+      if (byNormal)
+        TPolygonMoveByNormalForPrimitive::Execute(*object, amount);
+      else if (vector)
+        TPolygonMoveByDeltaVectorForPrimitive::Execute(*object, *vector);
     }
   } catch (const std::exception& e) {
     throw EBrixaError(std::string("TPolygonExtruder.Execute: ") + e.what());

@@ -13,7 +13,6 @@ namespace brixa {
 
 namespace {
 
-
 constexpr const char* kHint = "Flatten polygons";
 constexpr const char* kDescription = "Flattens polygons by their shared normal";
 

@@ -104,8 +104,10 @@ class TMerger {
     for (TVertice* v : outline) {
       FObject.AddPolygonVertex(merged, v);
       auto inP = FPIndex.find(v);
-      if (inP != FPIndex.end()) merged->CopyUVFrom(*p, inP->second);
-      else merged->CopyUVFrom(*q, qIndex.at(v));
+      if (inP != FPIndex.end())
+        merged->CopyUVFrom(*p, inP->second);
+      else
+        merged->CopyUVFrom(*q, qIndex.at(v));
     }
     FObject.AddPolygon(merged);
     if (FRestricted) FEligible.insert(merged);
@@ -344,8 +346,10 @@ void MoveByVertexNormals(TBasePrimitive& object, double amount, bool vectorForm)
         if (added) order.push_back(v);
         TSum& s = it->second;
         s.Sum = {s.Sum.x + n.x, s.Sum.y + n.y, s.Sum.z + n.z};
-        if (s.Count == 0) s.First = n;
-        else if (s.Count == 1) s.Second = n;
+        if (s.Count == 0)
+          s.First = n;
+        else if (s.Count == 1)
+          s.Second = n;
         ++s.Count;
       }
     }
@@ -468,8 +472,7 @@ namespace {
 
 // Layers whose coordinates an inset scales: those the material has, except the lightmap layer.
 bool ScalesLayer(const TPolygon& polygon, int layer) {
-  return layer != 3 && polygon.Material && layer < polygon.Material->SlotCount() &&
-         polygon.Material->HasLayer(layer);
+  return layer != 3 && polygon.Material && layer < polygon.Material->SlotCount() && polygon.Material->HasLayer(layer);
 }
 
 void ScaleUVLayer(TUVList& layer, double factor) {
@@ -502,7 +505,8 @@ void TPolygonInsetFunction::Execute(TBasePrimitive& object, int recursionCount, 
       }
       object.AddPolygon(inner);
       if (n > 0) cx /= n, cy /= n, cz /= n;
-      for (TVertice* v : inner->Vertices) v->SetXYZ(cx + (v->X - cx) * factor, cy + (v->Y - cy) * factor, cz + (v->Z - cz) * factor);
+      for (TVertice* v : inner->Vertices)
+        v->SetXYZ(cx + (v->X - cx) * factor, cy + (v->Y - cy) * factor, cz + (v->Z - cz) * factor);
       for (int k = 0; k < inner->UVLayers.Count(); ++k)
         if (ScalesLayer(*inner, k)) ScaleUVLayer(*inner->UVLayers[k], factor);
       insets.push_back(inner);

@@ -25,8 +25,7 @@ constexpr const char* kHint = "Inset polygons";
 constexpr const char* kDescription = "Insets polygons";
 
 bool ScalesLayer(const TPolygon& polygon, int layer) {
-  return layer != 3 && polygon.Material && layer < polygon.Material->SlotCount() &&
-         polygon.Material->HasLayer(layer);
+  return layer != 3 && polygon.Material && layer < polygon.Material->SlotCount() && polygon.Material->HasLayer(layer);
 }
 
 // Scales one polygon about the mean of its corners, its texture coordinates

@@ -33,9 +33,12 @@ void TPolygonMover::Execute(const TParamList& params) {
   if (!vector || !TargetObjects) return;
   const bool byNormal = params.GetBoolean("moveByNormal");
   for (TBasePrimitive* object : *TargetObjects) {
-    if (!byNormal) TPolygonMoveByDeltaVectorForPrimitive::Execute(*object, *vector);
-    else if (object->PrimitiveType == TPrimitiveType::ptCube) TPolygonMoveByNormalForCube::Execute(*object, *vector);
-    else TPolygonMoveByNormalForPrimitive::Execute(*object, *vector);
+    if (!byNormal)
+      TPolygonMoveByDeltaVectorForPrimitive::Execute(*object, *vector);
+    else if (object->PrimitiveType == TPrimitiveType::ptCube)
+      TPolygonMoveByNormalForCube::Execute(*object, *vector);
+    else
+      TPolygonMoveByNormalForPrimitive::Execute(*object, *vector);
   }
 }
 

@@ -59,8 +59,10 @@ void TPolygonRemover::Execute(const TParamList& params) {
       TRemoveInvalidPolygonFunction::Execute(*object);
       // Only an object that lost its last polygon here goes; paths, lights and
       // objects that never had polygons stay.
-      if (object->Polygons.Empty()) RemoveFromScene(object);
-      else if (object->Polygons.Count() != before) object->Update(true);
+      if (object->Polygons.Empty())
+        RemoveFromScene(object);
+      else if (object->Polygons.Count() != before)
+        object->Update(true);
     }
     return;
   }
@@ -74,7 +76,8 @@ void TPolygonRemover::Execute(const TParamList& params) {
         RemoveFromScene(object);
         continue;
       }
-      DeletePolygonsOf(*object, std::vector<TPolygon*>(object->SelectedPolygons.begin(), object->SelectedPolygons.end()));
+      DeletePolygonsOf(*object,
+                       std::vector<TPolygon*>(object->SelectedPolygons.begin(), object->SelectedPolygons.end()));
       object->Update(true);
     } else if (method == 1) {
       if (IsLight(*object)) continue;
@@ -83,8 +86,10 @@ void TPolygonRemover::Execute(const TParamList& params) {
         if (p->Material && p->Material->ID == 0) doomed.push_back(p);
       if (doomed.empty()) continue;
       DeletePolygonsOf(*object, doomed);
-      if (object->Polygons.Empty()) RemoveFromScene(object);
-      else object->Update(true);
+      if (object->Polygons.Empty())
+        RemoveFromScene(object);
+      else
+        object->Update(true);
     }
   }
 }

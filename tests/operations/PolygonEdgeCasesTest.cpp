@@ -115,9 +115,9 @@ TEST_F(PolygonTest, FlattenOfTwoCubeFacesMovesTheirEdgeOntoTheBisectingPlane) {
   // Centroid of the six corners: (256/6, 256/6, 32); plane normal (1, 1, 0)/sqrt 2.
   const double c = 256.0 / 6;
   for (double z : {0.0, 64.0}) {
-    EXPECT_NE(VertexAt(*cube, c, c, z), nullptr) << z;                      // the shared edge
-    EXPECT_NE(VertexAt(*cube, c - 32, c + 32, z), nullptr) << z;            // top face's far side
-    EXPECT_NE(VertexAt(*cube, c + 32, c - 32, z), nullptr) << z;            // side face's far side
+    EXPECT_NE(VertexAt(*cube, c, c, z), nullptr) << z;            // the shared edge
+    EXPECT_NE(VertexAt(*cube, c - 32, c + 32, z), nullptr) << z;  // top face's far side
+    EXPECT_NE(VertexAt(*cube, c + 32, c - 32, z), nullptr) << z;  // side face's far side
   }
   int bisecting = 0;
   for (const TPolygon* p : cube->Polygons) {
@@ -213,9 +213,10 @@ TEST_F(PolygonTest, ConnectRefusesWithItsTexts) {
       TBasePrimitive* cube = Build(TMesh::Cube);
       Select(*cube, {Facing(*cube, 0, 1, 0), Facing(*cube, 1, 0, 0)});
     } else {
-      Select(*AddMesh({{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}, {0, 0, 90}, {10, 0, 90}, {20, 0, 90}, {30, 0, 90}},
-                      {{0, 1, 2, 3}, {4, 5, 6, 7}}),
-             {0, 1});
+      Select(
+          *AddMesh({{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}, {0, 0, 90}, {10, 0, 90}, {20, 0, 90}, {30, 0, 90}},
+                   {{0, 1, 2, 3}, {4, 5, 6, 7}}),
+          {0, 1});
     }
     const std::string before = Scene();
     EXPECT_FALSE(Run(20, TParamList())) << name;

@@ -13,11 +13,11 @@
 namespace brixa::operations_test {
 
 enum class TMesh {
-  Quad,   // a 40 x 40 square in z = 0, facing -z (clockwise corners face the viewer)
-  Tris,   // the same square as two triangles
-  L,      // an L-shaped hexagon as two quads sharing the edge (0,0)-(40,40)
-  Cube,   // a 64-unit cube (kind cube)
-  Grid,   // 2 x 2 cells of 32 in y = 0, facing +y
+  Quad,  // a 40 x 40 square in z = 0, facing -z (clockwise corners face the viewer)
+  Tris,  // the same square as two triangles
+  L,     // an L-shaped hexagon as two quads sharing the edge (0,0)-(40,40)
+  Cube,  // a 64-unit cube (kind cube)
+  Grid,  // 2 x 2 cells of 32 in y = 0, facing +y
 };
 
 class PolygonTest : public OperationsTest {
@@ -47,7 +47,6 @@ class PolygonTest : public OperationsTest {
                    {{0, 1, 2, 3}, {7, 6, 5, 4}, {4, 5, 1, 0}, {2, 6, 7, 3}, {3, 7, 4, 0}, {5, 6, 2, 1}});
   }
 
-
  public:
   // The index of the polygon facing the direction, or -1.
   static int Facing(const TBasePrimitive& object, double x, double y, double z) {
@@ -66,7 +65,6 @@ class PolygonTest : public OperationsTest {
     }
     return -1;
   }
-
 
  protected:
   static void Select(TBasePrimitive& object, const std::vector<int>& indices) {
