@@ -137,7 +137,7 @@ void TEdgeBeveller::BevelObject(TBasePrimitive& object, double epsilon, TMateria
       for (TEdge* g : ring)
         if (g != e) corners.push_back(cutAt(g, v));
       const auto normal = VertexNormal(*v);
-      AddCornersPolygon(object, material, corners, normal.get(), epsilon);
+      AddCornersPolygon(object, material ? material : e->Polygons[0]->Material, corners, normal.get(), epsilon);
     }
 
   // Strips: across each selected edge, from its first polygon's cuts to its
@@ -159,7 +159,8 @@ void TEdgeBeveller::BevelObject(TBasePrimitive& object, double epsilon, TMateria
     TVertice* br = cutAt(sideAt(b, r), r);
     TVertice* ar = cutAt(sideAt(a, r), r);
     const auto normal = VertexNormal(*p);
-    if (!AddCornersPolygon(object, material, {ap, bp, br, ar}, normal.get(), epsilon)) continue;
+    if (!AddCornersPolygon(object, material ? material : a->Material, {ap, bp, br, ar}, normal.get(), epsilon))
+      continue;
     for (TEdge* side : {object.FindEdge(bp, br), object.FindEdge(ar, ap)})
       if (side) newSelection.push_back(side);
   }
@@ -179,7 +180,7 @@ void TEdgeBeveller::BevelObject(TBasePrimitive& object, double epsilon, TMateria
       if (after) corners.push_back(after);
       if (!before && !after) corners.push_back(y);
     }
-    AddCornersPolygon(object, material, corners, nullptr, epsilon);
+    AddCornersPolygon(object, material ? material : polygon->Material, corners, nullptr, epsilon);
   }
   object.DeletePolygons(around);
   for (TEdge* side : newSelection) object.SelectedEdges.Add(side);

@@ -39,10 +39,12 @@ void ExtrudeSelectedEdges(TBasePrimitive& object, TMaterial* material, bool doub
     TVertice* r = e->V2;
     TVertice* pc = copyOf(p);
     TVertice* rc = copyOf(r);
+    // Without a material the new sides take that of the polygon they grow from.
+    TMaterial* sideMaterial = material ? material : (e->Polygons.Count() ? e->Polygons[0]->Material : nullptr);
     const int sides = doubleSided ? 2 : 1;
     for (int side = 0; side < sides; ++side) {
       auto* quad = new TPolygon();
-      quad->Material = material;
+      quad->Material = sideMaterial;
       for (TVertice* v : {p, pc, rc, r}) object.AddPolygonVertex(quad, v);
       object.AddPolygon(quad);
       if (side == 1) quad->Flip();

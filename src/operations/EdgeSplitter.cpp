@@ -59,7 +59,7 @@ bool TEdgeSplitter::CanExecute(const TParamList& params) {
 void TEdgeSplitter::Execute(const TParamList& params) {
   if (params.Count() == 1) {
     const TIntegerObject* count = params.ValueAt<TIntegerObject>(0);
-    if (!count || !TargetObjects) return;
+    if (!count || count->Value <= 1 || !TargetObjects) return;
     for (TBasePrimitive* object : *TargetObjects)
       if (object->HasGeometry && object->SelectedEdges.Count()) {
         SplitSelectedEdges(*object, count->Value);

@@ -431,6 +431,35 @@ TEST_F(EdgeToolCases, BevelOfManyEdgesOfALargeGrid) {
   EXPECT_EQ(grid->SelectedEdges.Count(), 288);
 }
 
+// --- Fill ----------------------------------------------------------------------------------
+
+TEST_F(EdgeToolCases, FillRaisesWhenTheEdgeEndsDoNotChain) {
+  TBasePrimitive* grid = AddGrid(2, 2);
+  Select(*grid, {{{0, 0, 0}, {32, 0, 0}}, {{64, 0, 32}, {64, 0, 64}}});
+  const std::string before = Scene();
+  TParamList params;
+  params.AddObject(&M2, "selectedMaterial", false);
+  EXPECT_EQ(ErrorOf([&] { Run(11, params); }),
+            "Unable to fill region. Selected vertices need to be connected by existing edges. Only one edge may be "
+            "missing at most.");
+  EXPECT_EQ(Scene(), before);
+}
+
+// --- Without a material --------------------------------------------------------------------
+
+// New and rebuilt polygons take the material of the polygons they come from
+// when the caller passes none.
+TEST_F(EdgeToolCases, ExtrudeAndBevelWithoutMaterialKeepTheMeshMaterial) {
+  TBasePrimitive* cube = AddCube(0, &M2);
+  Select(*cube, {{{0, 64, 0}, {64, 64, 0}}});
+  ASSERT_TRUE(Drag(16, {[](TParamList& p) { p.AddInteger(0, "numberOfUnits"); }}));
+  EXPECT_EQ(CountMaterial(*cube, &M2), cube->Polygons.Count());
+  ASSERT_TRUE(Drag(15, {[](TParamList& p) { p.AddObject(std::make_unique<TVertice>(0, -8, 0), "delta"); }}));
+  EXPECT_EQ(cube->Polygons.Count(), 9);
+  EXPECT_EQ(CountMaterial(*cube, &M2), cube->Polygons.Count());
+  EXPECT_TRUE(testing::SoundMesh(*cube));
+}
+
 // --- Scale and move ------------------------------------------------------------------------
 
 TEST_F(EdgeToolCases, ScaleUpdatesTheObjectAfterMovingTheEnds) {
