@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editing/PrimitiveTool.h"
+#include "operations/CreationTool.h"
 #include "operations/EdgeBeveller.h"
 #include "operations/EdgeConnector.h"
 #include "operations/EdgeExtruder.h"
@@ -128,18 +129,18 @@ constexpr TPrimitiveToolEntry kPrimitiveTools[] = {
     {58, "TFaceAverager", F, &Make<TFaceAverager>},
     {59, "TFaceMaterialSetter", F, &Make<TFaceMaterialSetter>},
     {60, "TFaceMaterialReplacer", F, &Make<TFaceMaterialReplacer>},
-    {61, "TPrimitiveGridCreator", 1, nullptr},
-    {62, "TPrimitiveCubeCreator", 1, nullptr},
-    {63, "TPrimitiveRectangleCreator", 1, nullptr},
-    {64, "TPrimitivePyramidCreator", 1, nullptr},
-    {65, "TPrimitiveEllipseCreator", 1, nullptr},
-    {66, "TPrimitiveCylinderCreator", 1, nullptr},
-    {67, "TPrimitiveSphereCreator", 1, nullptr},
-    {68, "TPrimitiveTorusCreator", 1, nullptr},
-    {69, "TPrimitiveTextCreator", 1, nullptr},
-    {70, "TPrimitivePolylineCreator", 1, nullptr},
-    {71, "TPrimitivePrefabImporter", 1, nullptr},
-    {72, "TPrimitiveLightCreator", 1, nullptr},
+    {61, "TPrimitiveGridCreator", 1, &Make<TPrimitiveGridCreator>},
+    {62, "TPrimitiveCubeCreator", 1, &Make<TPrimitiveCubeCreator>},
+    {63, "TPrimitiveRectangleCreator", 1, &Make<TPrimitiveRectangleCreator>},
+    {64, "TPrimitivePyramidCreator", 1, &Make<TPrimitivePyramidCreator>},
+    {65, "TPrimitiveEllipseCreator", 1, &Make<TPrimitiveEllipseCreator>},
+    {66, "TPrimitiveCylinderCreator", 1, &Make<TPrimitiveCylinderCreator>},
+    {67, "TPrimitiveSphereCreator", 1, &Make<TPrimitiveSphereCreator>},
+    {68, "TPrimitiveTorusCreator", 1, &Make<TPrimitiveTorusCreator>},
+    {69, "TPrimitiveTextCreator", 1, &Make<TPrimitiveTextCreator>},
+    {70, "TPrimitivePolylineCreator", 1, &Make<TPrimitivePolylineCreator>},
+    {71, "TPrimitivePrefabImporter", 1, &Make<TPrimitivePrefabImporter>},
+    {72, "TPrimitiveLightCreator", 1, &Make<TPrimitiveLightCreator>},
     {73, "TCSGUnitor", 0, nullptr},
     {74, "TCSGSubtractor", 0, nullptr},
     {75, "TCSGIntersector", 0, nullptr},

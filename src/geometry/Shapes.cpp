@@ -166,6 +166,8 @@ TPyramid::TPyramid(const TVertice& s, TMaterial* material, int viewMode, double 
   }
   static const int triangles[6][3] = {{1, 0, 2}, {0, 3, 2}, {0, 4, 3}, {3, 4, 2}, {2, 4, 1}, {1, 4, 0}};
   for (const auto& t : triangles) NewPolygon(material, {c[t[0]], c[t[1]], c[t[2]]});
+  // The front and side views lay the base with the other handedness: turn the faces outwards again.
+  if (viewMode != vmTop) FlipAllPolygons();
   Update(true);
 }
 
