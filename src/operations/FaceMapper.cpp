@@ -35,10 +35,18 @@ void TFaceMapper::Execute(const TParamList& params) {
     if (!object->HasGeometry) continue;
     const bool selectedOnly = object->SelectedPolygons.Count() > 0;
     switch (method) {
-      case 0: TFacePlanarMappingFunction::Execute(*object, selectedOnly, fit); break;
-      case 1: TFaceBoxMappingFunction::Execute(*object, selectedOnly); break;
-      case 2: TFaceCylindricalMappingFunction::Execute(*object, selectedOnly); break;
-      default: TFaceSphereMappingFunction::Execute(*object, selectedOnly); break;
+      case 0:
+        TFacePlanarMappingFunction::Execute(*object, selectedOnly, fit);
+        break;
+      case 1:
+        TFaceBoxMappingFunction::Execute(*object, selectedOnly);
+        break;
+      case 2:
+        TFaceCylindricalMappingFunction::Execute(*object, selectedOnly);
+        break;
+      default:
+        TFaceSphereMappingFunction::Execute(*object, selectedOnly);
+        break;
     }
     object->Update(true);
   }

@@ -17,8 +17,9 @@ constexpr TParamDeclaration kParameters[] = {
     {"newMaterial", TParamKind::Material, true, "", "The material the polygons get instead"},
     {"doSelectionOnly", TParamKind::Boolean, false, "true",
      "Only the selected polygons of the selected objects (otherwise every polygon of the scene)"},
-    {"materialList", TParamKind::Object, false, "",
-     "The scene's material list: when given, the replaced materials are removed from it"},
+    {"removeMaterials", TParamKind::Boolean, false, "false",
+     "Also remove the replaced materials from the scene's material list (undo brings them back)"},
+    {"materialManager", TParamKind::Object, false, "", "The scene's material list the materials are removed from"},
 };
 
 constexpr const char* kHint = "Replace material";
@@ -67,7 +68,8 @@ void TFaceMaterialReplacer::Execute(const TParamList& params) {
   TMaterial* replacement = params.Get<TMaterial>("newMaterial");
   if (!current || !SceneObjects) return;
   const bool selectedOnly = params.GetBoolean("doSelectionOnly", true);
-  TMaterialList* removeFrom = MaterialListParam(params, "materialList");
+  TMaterialList* removeFrom =
+      params.GetBoolean("removeMaterials") ? MaterialListParam(params, "materialManager") : nullptr;
   if (removeFrom && !FReplaced)
     for (const TMaterial* m : *current)
       if (m != replacement && m->IsSystem() && removeFrom->Contains(m))

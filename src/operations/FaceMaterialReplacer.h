@@ -8,9 +8,9 @@
 // copied just before its first change (objects outside the selection stay
 // unselected after undo and redo).
 //
-// Removing materials: with "materialList" (the scene's TMaterialManager or
-// another TMaterialList) the replaced materials are also taken out of that
-// list after the replacement. The tool then owns them while they are out:
+// Removing materials: with "removeMaterials" true and "materialManager" (the
+// scene's TMaterialManager, or another TMaterialList) the replaced materials
+// are also taken out of that list after the replacement. The tool then owns them while they are out:
 // undo puts them back at their places (before the objects that use them come
 // back), redo takes them out again, and only destroying the tool while they
 // are out frees them. So no undo copy ever refers to a freed material. The

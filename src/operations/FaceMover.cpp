@@ -11,7 +11,8 @@ namespace {
 
 constexpr TParamDeclaration kParameters[] = {
     {"delta", TParamKind::UVCoordinate, true, "", "Offset along U and V"},
-    {"editStyle", TParamKind::Integer, true, "", "0: the offset counts texels of the polygon's image; otherwise a plain offset"},
+    {"editStyle", TParamKind::Integer, true, "",
+     "0: the offset counts texels of the polygon's image; otherwise a plain offset"},
     {"uvSelection", TParamKind::Object, false, "", "The texture coordinates selected in the UV editor"},
 };
 

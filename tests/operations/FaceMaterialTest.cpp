@@ -140,14 +140,16 @@ class FaceRemoveMaterialTest : public FaceTest {
     Kept = List.Items(List.AddNew(new TMaterial("kept")));
   }
 
-  // Removes the material and the ones derived from its original, as the material editor does.
-  void Remove(TMaterial* material) {
+  // Replaces the material and the ones derived from its original by the
+  // first material, removing them from the list as the material editor does.
+  void Remove(TMaterial* material, bool remove = true) {
     auto related = List.RelatedMaterials(material);
     TParamList params;
     params.AddObject(related.get(), "currentMaterials", false);
     params.AddObject(List.First(), "newMaterial", false);
     params.AddBoolean(false, "doSelectionOnly");
-    params.AddObject(&List, "materialList", false);
+    params.AddBoolean(remove, "removeMaterials");
+    params.AddObject(&List, "materialManager", false);
     ASSERT_TRUE(Run(60, params));
   }
 
@@ -193,6 +195,13 @@ TEST_F(FaceRemoveMaterialTest, UndoneRemovalLeavesTheMaterialsToTheList) {
   EXPECT_EQ(List.Items(1)->Name, "doomed");
 }
 
+TEST_F(FaceRemoveMaterialTest, ReplacingAloneKeepsTheMaterialsListed) {
+  TBasePrimitive* grid = AddGrid(1, 1, 64, Doomed);
+  Remove(Doomed, false);
+  EXPECT_EQ(PolygonMaterials(*grid), (std::vector<std::string>{"SYSTEM"}));
+  EXPECT_EQ(List.Count(), 4);
+}
+
 TEST_F(FaceRemoveMaterialTest, TheSystemMaterialIsNotRemoved) {
   const int gridID = AddGrid(1, 1, 64, System)->ID;
   const std::string before = Scene();
@@ -202,7 +211,8 @@ TEST_F(FaceRemoveMaterialTest, TheSystemMaterialIsNotRemoved) {
   params.AddObject(&current, "currentMaterials", false);
   params.AddObject(Kept, "newMaterial", false);
   params.AddBoolean(false, "doSelectionOnly");
-  params.AddObject(&List, "materialList", false);
+  params.AddBoolean(true, "removeMaterials");
+  params.AddObject(&List, "materialManager", false);
   try {
     Run(60, params);
     ADD_FAILURE() << "no error";

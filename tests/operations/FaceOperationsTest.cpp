@@ -72,7 +72,8 @@ int FindFace(const TBasePrimitive& object, const TFaceExpectation& face) {
       TPoint3D n = p->NormalValue();
       double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
       if (std::abs(n.x / length - face.Normal[0]) + std::abs(n.y / length - face.Normal[1]) +
-              std::abs(n.z / length - face.Normal[2]) < 1e-6)
+              std::abs(n.z / length - face.Normal[2]) <
+          1e-6)
         return i;
     } else {
       TVertice* c = p->Center();
@@ -97,26 +98,48 @@ std::vector<TFaceExpectation> BoxFaces() {
 }
 
 const TMappingCase kMappingCases[] = {
-    {"planar_fit_quad", QuadMesh(), 0, true,
+    {"planar_fit_quad",
+     QuadMesh(),
+     0,
+     true,
      {{{0, 1, 0}, {}, {{0, 0, 0, 0, 0}, {0, 0, 64, 0, 1}, {64, 0, 64, 1, 1}, {64, 0, 0, 1, 0}}}}},
     {"box_cube", CubeMesh(), 1, false, BoxFaces()},
-    {"cylindrical_cube", CubeMesh(), 2, false,
-     {{{1, 0, 0}, {}, {{64, 0, 0, -0.125, 0}, {64, 64, 0, -0.125, 0.5}, {64, 64, 64, 0.125, 0.5}, {64, 0, 64, 0.125, 0}}},
+    {"cylindrical_cube",
+     CubeMesh(),
+     2,
+     false,
+     {{{1, 0, 0},
+       {},
+       {{64, 0, 0, -0.125, 0}, {64, 64, 0, -0.125, 0.5}, {64, 64, 64, 0.125, 0.5}, {64, 0, 64, 0.125, 0}}},
       {{0, 0, -1}, {}, {{0, 0, 0, -0.375, 0}, {64, 64, 0, -0.125, 0.5}}},
       {{0, 0, 1}, {}, {{0, 0, 64, 0.375, 0}, {64, 64, 64, 0.125, 0.5}}},
       {{0, 1, 0}, {}, {{0, 64, 0, 1, 1}, {64, 64, 0, 2, 1}, {64, 64, 64, 2, 2}, {0, 64, 64, 1, 2}}},
       {{0, -1, 0}, {}, {{0, 0, 0, 1, 1}, {0, 0, 64, 1, 0}, {64, 0, 64, 2, 0}, {64, 0, 0, 2, 1}}}}},
     // The corners on the axis take the polygon's direction instead of an angle of 0.
-    {"cylindrical_disc_centre_on_axis", DiscMesh(), 2, false,
+    {"cylindrical_disc_centre_on_axis",
+     DiscMesh(),
+     2,
+     false,
      {{{0, 0, 0}, {-10.0 / 3, -10.0 / 3, 0}, {{0, 0, 0, 0.5, 0.25}, {-10, 0, 0, 0.5, 0.25}, {0, -10, 0, 0.5, 0}}}}},
-    {"spherical_cube", CubeMesh(), 3, false,
-     {{{0, 1, 0}, {}, {{64, 64, 64, 0.375, kUpper}, {0, 64, 64, 0.625, kUpper}, {64, 64, 0, 0.375, kLower},
-                      {0, 64, 0, 0.625, kLower}}},
+    {"spherical_cube",
+     CubeMesh(),
+     3,
+     false,
+     {{{0, 1, 0},
+       {},
+       {{64, 64, 64, 0.375, kUpper},
+        {0, 64, 64, 0.625, kUpper},
+        {64, 64, 0, 0.375, kLower},
+        {0, 64, 0, 0.625, kLower}}},
       // Straddles the seam: the small-u corners move up by 1.
-      {{0, -1, 0}, {}, {{64, 0, 64, 1.125, kUpper}, {64, 0, 0, 1.125, kLower}, {0, 0, 64, 0.875, kUpper},
-                       {0, 0, 0, 0.875, kLower}}}}},
+      {{0, -1, 0},
+       {},
+       {{64, 0, 64, 1.125, kUpper}, {64, 0, 0, 1.125, kLower}, {0, 0, 64, 0.875, kUpper}, {0, 0, 0, 0.875, kLower}}}}},
     // The corner at the centre takes the polygon's direction instead of dividing by a zero radius.
-    {"spherical_disc_centre_corner", DiscMesh(), 3, false,
+    {"spherical_disc_centre_corner",
+     DiscMesh(),
+     3,
+     false,
      {{{0, 0, 0}, {10.0 / 3, 10.0 / 3, 0}, {{0, 0, 0, 0.375, 0.5}, {10, 0, 0, 0.25, 0.5}, {0, 10, 0, 0.5, 0.5}}}}},
 };
 
@@ -238,12 +261,28 @@ const TUVCase kUVCases[] = {
     {"flip_selected_none_selected", 54, false, {}, {}, Flip(true), {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
     {"rotate_90_local_pivot", 55, true, {}, {}, Rotate(90, true), {{1, 0}, {1, 1}, {0, 1}, {0, 0}}},
     {"rotate_90_about_origin", 55, true, {}, {}, Rotate(90, false), {{0, 0}, {0, 1}, {-1, 1}, {-1, 0}}},
-    {"rotate_uv_selection_about_its_average", 55, true, {1, 3}, {}, Rotate(90, false),
+    {"rotate_uv_selection_about_its_average",
+     55,
+     true,
+     {1, 3},
+     {},
+     Rotate(90, false),
      {{0, 0}, {1, 1}, {1, 1}, {0, 0}}},
     {"rotate_unselected_polygon_unchanged", 55, false, {}, {}, Rotate(90, true), {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
-    {"scale_local_pivot", 56, true, {}, {}, Scale(2, 0.5f, true), {{-0.5, 0.25}, {1.5, 0.25}, {1.5, 0.75}, {-0.5, 0.75}}},
+    {"scale_local_pivot",
+     56,
+     true,
+     {},
+     {},
+     Scale(2, 0.5f, true),
+     {{-0.5, 0.25}, {1.5, 0.25}, {1.5, 0.75}, {-0.5, 0.75}}},
     {"scale_about_origin", 56, true, {}, {}, Scale(2, 2, false), {{0, 0}, {2, 0}, {2, 2}, {0, 2}}},
-    {"scale_uv_selection_to_its_average", 56, true, {0, 2}, {}, Scale(0, 0, false),
+    {"scale_uv_selection_to_its_average",
+     56,
+     true,
+     {0, 2},
+     {},
+     Scale(0, 0, false),
      {{0.5, 0.5}, {1, 0}, {0.5, 0.5}, {0, 1}}},
     {"move_plain", 57, true, {}, {}, Move(0.25f, -0.5f, 1), {{0.25, -0.5}, {1.25, -0.5}, {1.25, 0.5}, {0.25, 0.5}}},
     // 64 texels of a 256 x 128 image: a quarter across, half up.
