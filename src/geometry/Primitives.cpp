@@ -366,7 +366,8 @@ void TBasePrimitive::ReleaseVertex(TVertice* v) {
   if (FKeepAlive.count(v)) return;
   if (SelectedVertices.Count()) SelectedVertices.Remove(v);
   if (HighlightedVertices.Count()) HighlightedVertices.Remove(v);
-  Vertices.Remove(v);
+  if (FDeferDepth) FPendingVertices.push_back(v);
+  else Vertices.Remove(v);
 }
 
 void TBasePrimitive::DeleteEdge(TEdge* edge) {
@@ -378,7 +379,8 @@ void TBasePrimitive::DeleteEdge(TEdge* edge) {
   v2->Edges.Remove(edge);
   for (TPolygon* p : edge->Polygons) p->Edges.Remove(edge);
   ForgetEdge(edge);
-  Edges.Remove(edge);
+  if (FDeferDepth) FPendingEdges.push_back(edge);
+  else Edges.Remove(edge);
   if (v1->Edges.Count() == 0) ReleaseVertex(v1);
   if (v2 != v1 && v2->Edges.Count() == 0) ReleaseVertex(v2);
 }
@@ -388,7 +390,8 @@ void TBasePrimitive::DeletePolygon(TPolygon* polygon) {
   std::vector<TEdge*> edges(polygon->Edges.begin(), polygon->Edges.end());
   for (TEdge* e : edges) UnlinkEdge(e, polygon);
   ForgetPolygon(polygon);
-  Polygons.Remove(polygon);
+  if (FDeferDepth) FPendingPolygons.push_back(polygon);
+  else Polygons.Remove(polygon);
 }
 
 void TBasePrimitive::DeletePolygons(const std::vector<TPolygon*>& polygons) {
@@ -413,13 +416,43 @@ void TBasePrimitive::DeletePolygons(const std::vector<TPolygon*>& polygons) {
     }
     ForgetEdge(e);
   }
-  Polygons.RemoveAll(std::vector<TPolygon*>(doomed.begin(), doomed.end()));
-  Edges.RemoveAll(orphanEdges);
   for (TVertice* v : orphanVertices) {
     if (SelectedVertices.Count()) SelectedVertices.Remove(v);
     if (HighlightedVertices.Count()) HighlightedVertices.Remove(v);
   }
+  if (FDeferDepth) {
+    FPendingPolygons.insert(FPendingPolygons.end(), doomed.begin(), doomed.end());
+    FPendingEdges.insert(FPendingEdges.end(), orphanEdges.begin(), orphanEdges.end());
+    FPendingVertices.insert(FPendingVertices.end(), orphanVertices.begin(), orphanVertices.end());
+    return;
+  }
+  Polygons.RemoveAll(std::vector<TPolygon*>(doomed.begin(), doomed.end()));
+  Edges.RemoveAll(orphanEdges);
   Vertices.RemoveAll(orphanVertices);
+}
+
+void TBasePrimitive::BeginDeferredRemoval() { ++FDeferDepth; }
+
+void TBasePrimitive::EndDeferredRemoval() {
+  if (FDeferDepth == 0 || --FDeferDepth > 0) return;
+  // Polygons first, then edges, then vertices: each is freed after whatever refers to it.
+  std::vector<TPolygon*> polygons;
+  std::vector<TEdge*> edges;
+  std::vector<TVertice*> vertices;
+  polygons.swap(FPendingPolygons);
+  edges.swap(FPendingEdges);
+  vertices.swap(FPendingVertices);
+  // An element released twice is removed once.
+  auto once = [](auto& list) {
+    std::unordered_set<typename std::decay_t<decltype(list)>::value_type> seen;
+    std::erase_if(list, [&](auto* item) { return !seen.insert(item).second; });
+  };
+  once(polygons);
+  once(edges);
+  once(vertices);
+  Polygons.RemoveAll(polygons);
+  Edges.RemoveAll(edges);
+  Vertices.RemoveAll(vertices);
 }
 
 void TBasePrimitive::RelinkPolygonEdges(TPolygon* polygon) {
@@ -542,6 +575,10 @@ void TBasePrimitive::ReplaceCorner(TPolygon* polygon, TVertice* oldVertex, TVert
 }
 
 void TBasePrimitive::ClearMesh() {
+  // Everything goes now, elements waiting for a deferred removal included.
+  FPendingPolygons.clear();
+  FPendingEdges.clear();
+  FPendingVertices.clear();
   SelectedVertices.Clear();
   SelectedEdges.Clear();
   SelectedPolygons.Clear();

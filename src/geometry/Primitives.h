@@ -129,6 +129,15 @@ class TBasePrimitive {
   void RemoveCornerFromPolygon(TPolygon* polygon, TVertice* v);
   void ReplaceCorner(TPolygon* polygon, TVertice* oldVertex, TVertice* newVertex);
   void ClearMesh();
+  // Deferred removal, for operations that remove many elements one by one:
+  // while at least one Begin is open, vertices, edges and polygons that leave
+  // the mesh are unlinked from the other elements and from the selection and
+  // highlight lists at once, but stay (allocated) in Vertices, Edges and
+  // Polygons until the matching End removes and frees them all in one pass per
+  // list. In between, those lists and their counts still include the removed
+  // elements: call Update and read the lists only after End.
+  void BeginDeferredRemoval();
+  void EndDeferredRemoval();
   TPolygon* FindPolygonWithVertices(const TVerticeList& list) const;
   TEdge* EdgeBefore(TPolygon* polygon, TVertice* v) const;
   TEdge* EdgeAfter(TPolygon* polygon, TVertice* v) const;
@@ -204,6 +213,23 @@ class TBasePrimitive {
   std::shared_ptr<const TCompactMesh> FCompact;
   // Vertices that an operation still works on and that must not be freed yet.
   std::unordered_set<TVertice*> FKeepAlive;
+  // Deferred removal: open Begin calls and the elements waiting for End.
+  int FDeferDepth = 0;
+  std::vector<TVertice*> FPendingVertices;
+  std::vector<TEdge*> FPendingEdges;
+  std::vector<TPolygon*> FPendingPolygons;
+};
+
+// Opens a deferred removal on an object for the lifetime of the scope.
+class TDeferredRemoval {
+ public:
+  explicit TDeferredRemoval(TBasePrimitive& object) : FObject(object) { FObject.BeginDeferredRemoval(); }
+  ~TDeferredRemoval() { FObject.EndDeferredRemoval(); }
+  TDeferredRemoval(const TDeferredRemoval&) = delete;
+  TDeferredRemoval& operator=(const TDeferredRemoval&) = delete;
+
+ private:
+  TBasePrimitive& FObject;
 };
 
 // An object with a mesh and its own shadow switches.

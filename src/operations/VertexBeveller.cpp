@@ -51,6 +51,7 @@ void TVertexBeveller::Setup(const TParamList& params) {
     const std::vector<TVertice*> corners(object->SelectedVertices.begin(), object->SelectedVertices.end());
     object->SelectedVertices.Clear();
     std::vector<TVertice*> result;
+    TDeferredRemoval deferred(*object);
     for (TVertice* v : corners) {
       if (!object->Vertices.Contains(v)) continue;
       const std::vector<TEdge*> ring = CornerRing(*v);
@@ -76,10 +77,10 @@ void TVertexBeveller::Setup(const TParamList& params) {
       if (VerticeDot(*normal, *cap->Normal()) < -epsilon) cap->Flip();
       object->SelectedPolygons.Add(cap);
     }
-    for (TVertice* w : result)
-      if (object->Vertices.Contains(w)) object->SelectedVertices.Add(w);
-    object->Update(true);
+    for (TVertice* w : result) object->SelectedVertices.Add(w);
   }
+  for (TBasePrimitive* object : *TargetObjects)
+    if (object->HasGeometry) object->Update(true);
 }
 
 void TVertexBeveller::Execute(const TParamList& params) {

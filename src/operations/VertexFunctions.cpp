@@ -79,10 +79,13 @@ void TVertexRemoveFunction::Execute(TBasePrimitive& object) {
   std::vector<TVertice*> doomed;
   for (TVertice* v : object.SelectedVertices)
     if (object.Vertices.Contains(v)) doomed.push_back(v);
-  // Last selected first: a deleted vertex leaves the selection from its end.
-  // A vertex freed on the way (its last polygon went) has left the selection.
-  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-    if (object.SelectedVertices.Contains(*it)) object.DeleteVertex(*it);
+  {
+    TDeferredRemoval deferred(object);
+    // Last selected first: a deleted vertex leaves the selection from its end.
+    // A vertex that went on the way (its last polygon went) has left the selection.
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+      if (object.SelectedVertices.Contains(*it)) object.DeleteVertex(*it);
+  }
   object.Update(true);
 }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <tuple>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "geometry/Primitives.h"
@@ -31,16 +33,28 @@ double Distance2(const TVertice& a, const TVertice& b) {
 }
 
 // The selected vertices of one object in selection order, with the grid that
-// finds the ones near a point: cells of the weld distance, each listing its
-// vertices by selection index (ascending).
+// finds the ones near a point: cells as wide as the weld distance, each
+// holding its vertices by selection index (ascending) in one flat array.
 class TWeldSelection {
  public:
   TWeldSelection(std::vector<TVertice*> order, double distance) : FOrder(std::move(order)), FAlive(FOrder.size(), true) {
+    FIndex.reserve(FOrder.size());
     for (std::size_t i = 0; i < FOrder.size(); ++i) FIndex.emplace(FOrder[i], i);
     FGridded = distance > 0 && std::isfinite(distance);
     if (!FGridded) return;
     FCell = distance;
-    for (std::size_t i = 0; i < FOrder.size(); ++i) FCells[KeyOf(*FOrder[i])].push_back(i);
+    FEntries.reserve(FOrder.size());
+    for (std::size_t i = 0; i < FOrder.size(); ++i) FEntries.push_back({KeyOf(*FOrder[i]), i});
+    std::sort(FEntries.begin(), FEntries.end(), [](const TEntry& a, const TEntry& b) {
+      return std::tie(a.Key.x, a.Key.y, a.Key.z, a.Index) < std::tie(b.Key.x, b.Key.y, b.Key.z, b.Index);
+    });
+    FCells.reserve(FEntries.size());
+    for (std::size_t i = 0; i < FEntries.size();) {
+      std::size_t j = i;
+      while (j < FEntries.size() && FEntries[j].Key == FEntries[i].Key) ++j;
+      FCells.emplace(FEntries[i].Key, std::make_pair(i, j));
+      i = j;
+    }
   }
 
   std::size_t Count() const { return FOrder.size(); }
@@ -54,7 +68,7 @@ class TWeldSelection {
 
   // Indices of the remaining vertices closer than distance to vertex i (i
   // itself excluded), ascending.
-  void Near(std::size_t i, double distance, std::vector<std::size_t>& out) {
+  void Near(std::size_t i, double distance, std::vector<std::size_t>& out) const {
     out.clear();
     if (!FGridded) return;
     const TVertice& centre = *FOrder[i];
@@ -65,15 +79,10 @@ class TWeldSelection {
         for (std::int64_t dz = -1; dz <= 1; ++dz) {
           auto cell = FCells.find({key.x + dx, key.y + dy, key.z + dz});
           if (cell == FCells.end()) continue;
-          // Drop the entries of vertices that left the selection while passing.
-          std::vector<std::size_t>& entries = cell->second;
-          std::size_t kept = 0;
-          for (std::size_t j : entries) {
-            if (!FAlive[j]) continue;
-            entries[kept++] = j;
-            if (j != i && Distance2(*FOrder[j], centre) < limit) out.push_back(j);
+          for (std::size_t k = cell->second.first; k < cell->second.second; ++k) {
+            const std::size_t j = FEntries[k].Index;
+            if (j != i && FAlive[j] && Distance2(*FOrder[j], centre) < limit) out.push_back(j);
           }
-          entries.resize(kept);
         }
     std::sort(out.begin(), out.end());
   }
@@ -91,6 +100,10 @@ class TWeldSelection {
       return static_cast<std::size_t>(h);
     }
   };
+  struct TEntry {
+    TKey Key;
+    std::size_t Index;
+  };
   TKey KeyOf(const TVertice& v) const {
     return {static_cast<std::int64_t>(std::floor(v.X / FCell)), static_cast<std::int64_t>(std::floor(v.Y / FCell)),
             static_cast<std::int64_t>(std::floor(v.Z / FCell))};
@@ -99,7 +112,8 @@ class TWeldSelection {
   std::vector<TVertice*> FOrder;
   std::vector<bool> FAlive;
   std::unordered_map<const TVertice*, std::size_t> FIndex;
-  std::unordered_map<TKey, std::vector<std::size_t>, TKeyHash> FCells;
+  std::vector<TEntry> FEntries;
+  std::unordered_map<TKey, std::pair<std::size_t, std::size_t>, TKeyHash> FCells;
   double FCell = 1;
   bool FGridded = false;
 };
@@ -200,6 +214,7 @@ void TVertexWelder::Execute(const TParamList& params) {
       object->SelectedVertices.Clear();
       TWeldSelection selection(std::move(order), distance);
       std::vector<std::size_t> group, near;
+      TDeferredRemoval deferred(*object);
       for (std::size_t first = 0; first < selection.Count(); ++first) {
         if (!selection.Alive(first)) continue;
         group.clear();
@@ -213,8 +228,9 @@ void TVertexWelder::Execute(const TParamList& params) {
         }
         total += WeldGroup(*object, selection, group, target);
       }
-      object->Update(true);
     }
+    for (TBasePrimitive* object : objects)
+      if (object->HasGeometry) object->Update(true);
     // Objects this weld emptied leave the scene (paths and empty objects stay).
     for (TBasePrimitive* object : hadPolygons)
       if (object->Polygons.Count() == 0) RemoveFromScene(object);

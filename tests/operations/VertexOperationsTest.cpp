@@ -141,7 +141,9 @@ TEST_P(VertexOperationTable, CountsPositionsSoundMeshAndUndoRedo) {
       EXPECT_EQ(VertexAt(result, p[0], p[1], p[2]), nullptr) << "left " << p[0] << "," << p[1] << "," << p[2];
   }
   const std::string after = Scene();
-  if (c.Changes) EXPECT_NE(before, after);
+  if (c.Changes) {
+    EXPECT_NE(before, after);
+  }
   ExpectUndoRedo(before, after);
 }
 

@@ -114,6 +114,9 @@ class VertexTest : public OperationsTest {
   }
 };
 
+// The corners of the quad (and of the open fill's gap), counter-clockwise from the origin.
+inline TPositions QuadCorners() { return {{0, 0, 0}, {64, 0, 0}, {64, 0, 64}, {0, 0, 64}}; }
+
 // Parameter fillers.
 inline TFill NoParams() {
   return [](TParamList&) {};
