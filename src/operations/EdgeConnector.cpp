@@ -60,13 +60,17 @@ void ConnectSelectedEdges(TBasePrimitive& object) {
   // again, should the connect walk free any of them).
   object.SelectedEdges.Clear();
   TVerticeList midpoints(false, true);
-  for (TEdge* e : toSplit) {
-    TEdgeList halves(false, true);
-    TEdgeSpitFunction::Execute(object, e, &halves, 2);
-    if (halves.Count() != 2) continue;
-    if (TVertice* mid = TEdge::SharedVertex(halves[0], halves[1])) midpoints.Add(mid);
-    object.SelectedEdges.Add(halves[0]);
-    object.SelectedEdges.Add(halves[1]);
+  {
+    // The split edges leave the mesh's edge list together, in one pass.
+    TDeferredRemoval removal(object);
+    for (TEdge* e : toSplit) {
+      TEdgeList halves(false, true);
+      TEdgeSpitFunction::Execute(object, e, &halves, 2);
+      if (halves.Count() != 2) continue;
+      if (TVertice* mid = TEdge::SharedVertex(halves[0], halves[1])) midpoints.Add(mid);
+      object.SelectedEdges.Add(halves[0]);
+      object.SelectedEdges.Add(halves[1]);
+    }
   }
   TVertexConnectByPolygonsAndVerticesFunction::Execute(object, polygons, midpoints);
   object.Update(true);

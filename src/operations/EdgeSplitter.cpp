@@ -33,7 +33,11 @@ void SplitSelectedEdges(TBasePrimitive& object, int count) {
   std::vector<TEdge*> edges(object.SelectedEdges.begin(), object.SelectedEdges.end());
   object.SelectedEdges.Clear();
   TEdgeList pieces(false, true);
-  for (TEdge* edge : edges) TEdgeSpitFunction::Execute(object, edge, &pieces, count);
+  {
+    // The split edges leave the mesh's edge list together, in one pass.
+    TDeferredRemoval removal(object);
+    for (TEdge* edge : edges) TEdgeSpitFunction::Execute(object, edge, &pieces, count);
+  }
   for (TEdge* piece : pieces) object.SelectedEdges.AddNew(piece);
 }
 
