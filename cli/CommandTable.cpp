@@ -5,6 +5,7 @@
 namespace brixa::cli {
 
 // Declare each subcommand's entry point here and add a row to the table.
+int RunCreate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -16,6 +17,7 @@ std::span<const TCliCommand> Commands() {
       {"convert", "convert an image, or a scene or prefab into a scene (by extension)", RunConvert},
       {"merge", "merge scene B into scene A and save the result (-o OUT)", RunMerge},
       {"run", "run a modelling tool by code on selected objects and elements, save the result", RunRun},
+      {"create", "create an object (cube, sphere, light, prefab, ...) in a new or given scene", RunCreate},
       {nullptr, nullptr, nullptr},  // end marker, keeps the array non-empty
   };
   return std::span<const TCliCommand>(table, std::size(table) - 1);

@@ -20,6 +20,7 @@
 
 #include "cli/Command.h"
 #include "cli/SceneFiles.h"
+#include "cli/ToolParams.h"
 #include "editing/ParamList.h"
 #include "editing/PrimitiveSelector.h"
 #include "editing/PrimitiveTool.h"
@@ -73,66 +74,7 @@ void PrintRunHelp(std::ostream& out) {
       << SceneOptionsHelp;
 }
 
-// A command-line mistake: reported as "brixa-cli run: ..." with exit code 2.
-struct TUsageError {
-  std::string Message;
-};
-
-[[noreturn]] void Usage(std::string message) { throw TUsageError{std::move(message)}; }
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
-
-// Locale-free number parsing of the whole text (a leading '+' is accepted;
-// floating-point values must be finite).
-template <class T>
-bool ParseNumber(std::string_view text, T& value) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return false;
-  if constexpr (std::is_floating_point_v<T>) return std::isfinite(value);  // no "inf" or "nan"
-  return true;
-}
-
-std::vector<std::string> Split(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = text.find(separator, start);
-    parts.push_back(Trim(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)));
-    if (at == std::string_view::npos) return parts;
-    start = at + 1;
-  }
-}
-
-// "x,y,z" and the like: exactly count comma-separated numbers.
-bool ParseNumberList(std::string_view text, std::size_t count, std::vector<double>& values) {
-  values.clear();
-  for (const std::string& part : Split(text, ',')) {
-    double v = 0;
-    if (!ParseNumber(part, v)) return false;
-    values.push_back(v);
-  }
-  return values.size() == count;
-}
-
 // --- Tool codes ----------------------------------------------------------------
-
-const TPrimitiveToolEntry* BuiltTool(int code) {
-  const TPrimitiveToolEntry* entry = TToolFactory::FindPrimitiveTool(code);
-  return entry && entry->Make ? entry : nullptr;
-}
 
 // A tool code, or a tool class name (any case). Usage error when no tool is built for it.
 const TPrimitiveToolEntry& ToolFor(const std::string& text) {
@@ -146,8 +88,6 @@ const TPrimitiveToolEntry& ToolFor(const std::string& text) {
   Usage("no tool named '" + text + "'");
 }
 
-std::string HintOf(const TBaseTool& tool) { return tool.Hint == "no hint" ? std::string() : tool.Hint; }
-
 std::string Padded(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
   return text;
@@ -159,154 +99,11 @@ void PrintToolList(std::ostream& out) {
     if (entry.Make) width = std::max(width, entry.ClassName.size());
   for (const TPrimitiveToolEntry& entry : TToolFactory::PrimitiveTools()) {
     if (!entry.Make) continue;
-    const std::unique_ptr<TPrimitiveTool> tool = entry.Make(umSnapshot);
     const std::string code = std::to_string(entry.Code);
     std::string line = std::string(code.size() < 2 ? 1 : 0, ' ') + code + "  " +
-                       Padded(std::string(entry.ClassName), width) + "  " + HintOf(*tool);
+                       Padded(std::string(entry.ClassName), width) + "  " + ToolHint(entry.Code);
     line.erase(line.find_last_not_of(' ') + 1);
     out << line << "\n";
-  }
-}
-
-void PrintToolHelp(const TPrimitiveToolEntry& entry, std::ostream& out) {
-  const std::unique_ptr<TPrimitiveTool> tool = entry.Make(umSnapshot);
-  out << entry.Code << "  " << entry.ClassName << "\n"
-      << "Hint: " << HintOf(*tool) << "\n"
-      << "Description: " << (tool->Description == "no description" ? std::string() : tool->Description) << "\n";
-  const std::span<const TParamDeclaration> table = tool->Parameters();
-  if (table.empty()) {
-    out << "Parameters: none\n";
-    return;
-  }
-  std::size_t nameWidth = 4, kindWidth = 4, defaultWidth = 7;
-  auto defaultText = [](const TParamDeclaration& d) {
-    return d.Required ? std::string("required") : d.Default.empty() ? std::string("-") : std::string(d.Default);
-  };
-  for (const TParamDeclaration& d : table) {
-    nameWidth = std::max(nameWidth, d.Name.size());
-    kindWidth = std::max(kindWidth, ParamKindName(d.Kind).size());
-    defaultWidth = std::max(defaultWidth, defaultText(d).size());
-  }
-  out << "Parameters:\n  " << Padded("NAME", nameWidth) << "  " << Padded("KIND", kindWidth) << "  "
-      << Padded("DEFAULT", defaultWidth) << "  DESCRIPTION\n";
-  for (const TParamDeclaration& d : table)
-    out << "  " << Padded(std::string(d.Name), nameWidth) << "  "
-        << Padded(std::string(ParamKindName(d.Kind)), kindWidth) << "  " << Padded(defaultText(d), defaultWidth) << "  "
-        << d.Description << "\n";
-}
-
-// --- Parameters -----------------------------------------------------------------
-
-struct TGivenParam {
-  std::string Name;
-  std::string Value;
-};
-
-TMaterial* FindMaterial(const TScene& scene, const std::string& text) {
-  if (TMaterial* byName = scene.Materials->FindByName(text)) return byName;
-  int id = 0;
-  if (ParseNumber(text, id))
-    if (TMaterial* byID = scene.Materials->FindByID(id)) return byID;
-  return nullptr;
-}
-
-// Adds the value text of one declared parameter to the list, converted by its kind.
-void AddParameter(const TParamDeclaration& d, const std::string& text, const TScene& scene, TParamList& params) {
-  const std::string name(d.Name);
-  auto bad = [&](const char* expected) -> void {
-    Usage("bad value '" + text + "' for " + name + " (" + std::string(ParamKindName(d.Kind)) + "): expected " +
-          expected);
-  };
-  std::vector<double> v;
-  switch (d.Kind) {
-    case TParamKind::Integer: {
-      std::int32_t value = 0;
-      if (!ParseNumber(text, value)) bad("a whole number");
-      params.AddInteger(value, name);
-      return;
-    }
-    case TParamKind::Double: {
-      double value = 0;
-      if (!ParseNumber(text, value)) bad("a number");
-      params.AddDouble(value, name);
-      return;
-    }
-    case TParamKind::Single: {
-      float value = 0;
-      if (!ParseNumber(text, value)) bad("a number");
-      params.AddSingle(value, name);
-      return;
-    }
-    case TParamKind::Boolean: {
-      const std::string b = Lower(text);
-      if (b != "true" && b != "false" && b != "1" && b != "0") bad("true, false, 1 or 0");
-      params.AddBoolean(b == "true" || b == "1", name);
-      return;
-    }
-    case TParamKind::String:
-      params.AddString(text, name);
-      return;
-    case TParamKind::Vertex:
-      if (!ParseNumberList(text, 3, v)) bad("x,y,z");
-      params.AddObject(std::make_unique<TVertice>(v[0], v[1], v[2]), name);
-      return;
-    case TParamKind::Ray: {
-      if (!ParseNumberList(text, 6, v)) bad("ox,oy,oz,dx,dy,dz");
-      TRay ray;
-      ray.Origin = {float(v[0]), float(v[1]), float(v[2])};
-      ray.Direction = {float(v[3]), float(v[4]), float(v[5])};
-      ray.Target = {float(v[0] + v[3]), float(v[1] + v[4]), float(v[2] + v[5])};
-      params.AddRay(ray, name);
-      return;
-    }
-    case TParamKind::UVCoordinate:
-      if (!ParseNumberList(text, 2, v)) bad("u,v");
-      params.AddUVCoordinate(TPoint2f{float(v[0]), float(v[1])}, name);
-      return;
-    case TParamKind::Material: {
-      TMaterial* material = FindMaterial(scene, text);
-      if (!material) Usage("no material '" + text + "' in the scene for " + name);
-      params.AddObject(material, name, false);
-      return;
-    }
-    case TParamKind::DCRC:
-    case TParamKind::Object:
-      break;
-  }
-  Usage("parameter " + name + " (" + std::string(ParamKindName(d.Kind)) + ") cannot be given on the command line");
-}
-
-// The list handed to the tool: the declared parameters in table order, each
-// with its given value or else its declared default. A parameter without a
-// value and without a default is left out (a required one is an error).
-void BuildParameters(std::string_view toolName, std::span<const TParamDeclaration> table,
-                     const std::vector<TGivenParam>& given, const TScene& scene, TParamList& params) {
-  for (std::size_t g = 0; g < given.size(); ++g) {
-    const auto declared = std::find_if(table.begin(), table.end(), [&](const TParamDeclaration& d) {
-      return Lower(std::string(d.Name)) == Lower(given[g].Name);
-    });
-    if (declared == table.end()) {
-      std::string names;
-      for (const TParamDeclaration& d : table) names += (names.empty() ? "" : ", ") + std::string(d.Name);
-      Usage(std::string(toolName) + " has no parameter '" + given[g].Name + "' (" +
-            (names.empty() ? std::string("it declares none") : "declared: " + names) + ")");
-    }
-    for (std::size_t h = 0; h < g; ++h)
-      if (Lower(given[h].Name) == Lower(given[g].Name)) Usage("parameter " + given[g].Name + " given twice");
-  }
-  for (const TParamDeclaration& d : table) {
-    const auto found = std::find_if(given.begin(), given.end(),
-                                    [&](const TGivenParam& p) { return Lower(p.Name) == Lower(std::string(d.Name)); });
-    if (found != given.end()) {
-      AddParameter(d, found->Value, scene, params);
-    } else if (d.Required) {
-      Usage(std::string(toolName) + " needs --param " + std::string(d.Name) + "=VALUE (" +
-            std::string(ParamKindName(d.Kind)) + ")");
-    } else if (d.Kind == TParamKind::DCRC) {
-      params.AddDCRC(nullptr, nullptr, d.Name);  // no drawing context without a window
-    } else if (!d.Default.empty() && d.Kind != TParamKind::Object) {
-      AddParameter(d, std::string(d.Default), scene, params);
-    }
   }
 }
 
@@ -448,30 +245,6 @@ TCounts CountsOf(const TScene& scene) {
           scene.Primitives.TotalVertices()};
 }
 
-// Routes the messages tools show to stderr for as long as it lives and
-// remembers whether one was an error.
-class TMessageRoute {
- public:
-  explicit TMessageRoute(std::ostream& err) {
-    FPrevious = SetMessageHandler([this, &err](TMessageKind kind, const std::string& text) {
-      if (kind == TMessageKind::Error) {
-        FSawError = true;
-        err << "brixa-cli: " << text << "\n";
-      } else {
-        err << "brixa-cli: " << (kind == TMessageKind::Warning ? "warning: " : "information: ") << text << "\n";
-      }
-    });
-  }
-  ~TMessageRoute() { SetMessageHandler(std::move(FPrevious)); }
-  TMessageRoute(const TMessageRoute&) = delete;
-  TMessageRoute& operator=(const TMessageRoute&) = delete;
-  bool SawError() const { return FSawError; }
-
- private:
-  TMessageHandler FPrevious;
-  bool FSawError = false;
-};
-
 struct TRunOptions {
   TSceneOptions Scene;
   std::string Output;
@@ -511,10 +284,7 @@ TRunOptions ParseArguments(const std::vector<std::string>& args) {
     } else if (arg == "--select") {
       o.Selections.push_back(value());
     } else if (arg == "--param") {
-      const std::string& p = value();
-      const std::size_t eq = p.find('=');
-      if (eq == std::string::npos || eq == 0) Usage("--param needs NAME=VALUE, got '" + p + "'");
-      o.Params.push_back({Trim(std::string_view(p).substr(0, eq)), p.substr(eq + 1)});
+      o.Params.push_back(ParseGivenParam(value()));
     } else if (arg == "--quiet" || arg == "-q") {
       o.Quiet = true;
     } else if (arg == "--list") {
@@ -548,7 +318,8 @@ int RunTool(const TRunOptions& o, std::ostream& out, std::ostream& err) {
   ReadSceneFile(o.Files[0], scene, textures);
   ApplySelections(scene, mode, selections);
   TParamList params;
-  BuildParameters(entry.ClassName, scene.ToolFactory->PrimitiveToolParameters(entry.Code), o.Params, scene, params);
+  BuildParameters(entry.ClassName, scene.ToolFactory->PrimitiveToolParameters(entry.Code), o.Params, scene, params,
+                  {{"textureDirectory", textures.string()}});
 
   const int targets = scene.SelectedPrimitives.Count();
   const TCounts before = CountsOf(scene);
