@@ -185,8 +185,21 @@ void TEdgeBeveller::BevelObject(TBasePrimitive& object, double epsilon, TMateria
   object.DeletePolygons(around);
   for (TEdge* side : newSelection) object.SelectedEdges.Add(side);
 
-  // The cut edges and the bevelled ends went with the old polygons.
-  for (std::size_t i = firstRecord; i < FRecords.size(); ++i) FRecords[i].Edge = nullptr, FRecords[i].Vertex = nullptr;
+  // The cut edges and the bevelled ends went with the old polygons. A cut that
+  // no polygon took (its polygon collapsed to fewer than three corners) leaves
+  // the mesh and the records.
+  std::size_t kept = firstRecord;
+  for (std::size_t i = firstRecord; i < FRecords.size(); ++i) {
+    TVertexInfo record = FRecords[i];
+    record.Edge = nullptr;
+    record.Vertex = nullptr;
+    if (record.NewVertex->Edges.Count() == 0) {
+      object.DeleteVertex(record.NewVertex);
+      continue;
+    }
+    FRecords[kept++] = record;
+  }
+  FRecords.resize(kept);
   object.Update(true);
 }
 
