@@ -3,6 +3,8 @@
 // scene or on a copy of an existing one, and saves the result. Parameters come
 // from the tool's declared table, with the creation settings' defaults for
 // those not given.
+#include <array>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <iterator>
@@ -42,6 +44,8 @@ constexpr TCreateType kTypes[] = {
 void PrintCreateHelp(std::ostream& out) {
   out << "Usage: brixa-cli create [options] OUT --type TYPE [--param NAME=VALUE]...\n"
          "                        [--into SCENE]\n"
+         "       brixa-cli create OUT --type polyline --param startVertex=X,Y,Z\n"
+         "                        --point X,Y,Z --point X,Y,Z... [--polyline-type N]\n"
          "       brixa-cli create --types\n"
          "       brixa-cli create --help-type TYPE\n"
          "\n"
@@ -61,6 +65,11 @@ void PrintCreateHelp(std::ostream& out) {
          "                       tool's declared default; material: the scene's current\n"
          "                       material (the first one) when it has materials\n"
          "  --into SCENE         add the object to this scene instead of a new one\n"
+         "  --point X,Y,Z        polyline only, repeatable (at least twice): the further\n"
+         "                       corners after startVertex, added as the view adds clicked\n"
+         "                       points; the polyline is then finished\n"
+         "  --polyline-type N    how the finished polyline is divided: 0 triangles,\n"
+         "                       1 convex pieces (default), 2 one polygon\n"
          "  --quiet              no summary line on stdout\n"
          "  --types              list the types with their tool codes, and exit\n"
          "  --help-type TYPE     print the tool's parameters, and exit\n"
@@ -101,6 +110,8 @@ struct TCreateOptions {
   std::string Type;
   std::string Into;
   std::vector<TGivenParam> Params;
+  std::vector<std::string> Points;
+  std::string PolylineType;
   bool Quiet = false;
   bool Types = false;
   std::string HelpType;
@@ -129,6 +140,10 @@ TCreateOptions ParseArguments(const std::vector<std::string>& args) {
       o.Into = value();
     } else if (arg == "--param") {
       o.Params.push_back(ParseGivenParam(value()));
+    } else if (arg == "--point") {
+      o.Points.push_back(value());
+    } else if (arg == "--polyline-type") {
+      o.PolylineType = value();
     } else if (arg == "--quiet" || arg == "-q") {
       o.Quiet = true;
     } else if (arg == "--types") {
@@ -155,6 +170,43 @@ int GivenViewMode(const std::vector<TGivenParam>& params) {
   return 0;
 }
 
+// The corners given by --point (polyline only, at least two), checked before anything is read.
+std::vector<std::array<double, 3>> PolylinePoints(const TCreateOptions& o, int code, TCreationSettings& settings) {
+  std::vector<std::array<double, 3>> points;
+  if (!o.PolylineType.empty()) {
+    int type = -1;
+    if (code != ctPolyline) Usage("--polyline-type is for --type polyline only");
+    if (!ParseNumber(o.PolylineType, type) || type < 0 || type > 2)
+      Usage("bad --polyline-type '" + o.PolylineType + "': expected 0, 1 or 2");
+    settings.DefaultPolylineType = static_cast<std::uint8_t>(type);
+  }
+  if (o.Points.empty()) return points;
+  if (code != ctPolyline) Usage("--point is for --type polyline only");
+  if (o.Points.size() < 2) Usage("a polyline needs at least two --point after its startVertex");
+  std::vector<double> v;
+  for (const std::string& text : o.Points) {
+    if (!ParseNumberList(text, 3, v)) Usage("bad --point '" + text + "': expected x,y,z");
+    points.push_back({v[0], v[1], v[2]});
+  }
+  return points;
+}
+
+// What the view does after the first click: every further point becomes a
+// corner (snapped as the tool's parameters say), then the outline is finished
+// and divided by the poly-line type.
+void FinishPolyline(TBasePrimitive& object, const std::vector<std::array<double, 3>>& points, const TParamList& params,
+                    int polylineType) {
+  auto* line = dynamic_cast<TPolyLine*>(&object);
+  if (!line) return;
+  const bool snap = params.GetBoolean("doSnap");
+  const int step = params.GetInteger("snapValue", 8);
+  for (const auto& p : points) {
+    line->MoveCurrentPoint(TVertice(p[0], p[1], p[2]));
+    line->AddPoint(snap, step);
+  }
+  line->Finish(snap, step, polylineType);
+}
+
 // A new scene's materials: the default material list of the texture directory, when there is one.
 void LoadDefaultMaterials(TScene& scene, const std::filesystem::path& textures, std::ostream& err) {
   std::error_code ec;
@@ -171,6 +223,8 @@ int Create(const TCreateOptions& o, std::ostream& out, std::ostream& err) {
   if (o.Files.size() != 1) Usage(o.Files.empty() ? "missing the output scene OUT" : "expected one output scene");
   if (o.Type.empty()) Usage("missing --type TYPE");
   const TPrimitiveToolEntry& entry = CreationToolFor(o.Type);
+  TCreationSettings settings;
+  const std::vector<std::array<double, 3>> points = PolylinePoints(o, entry.Code, settings);
   const std::filesystem::path output = o.Files[0];
   if (SceneExtension(output) != ".bxs") {
     err << "Unsupported file format (" << output.extension().string() << ")\n";
@@ -184,7 +238,6 @@ int Create(const TCreateOptions& o, std::ostream& out, std::ostream& err) {
   else
     LoadDefaultMaterials(scene, textures, err);
 
-  const TCreationSettings settings;
   std::vector<TGivenParam> fallbacks;
   for (auto& [name, value] : CreationParameterDefaults(settings, entry.Code, GivenViewMode(o.Params)))
     fallbacks.push_back({name, value});
@@ -208,6 +261,11 @@ int Create(const TCreateOptions& o, std::ostream& out, std::ostream& err) {
   if (scene.Primitives.Count() == before) {
     err << "brixa-cli: " << entry.ClassName << " created nothing\n";
     return ExitFailure;
+  }
+  if (!points.empty()) {
+    TMessageRoute messages(err);
+    FinishPolyline(*scene.Primitives.Last(), points, params, settings.DefaultPolylineType);
+    if (messages.SawError()) return ExitFailure;
   }
   WriteSceneFile(scene, output, textures);
 

@@ -153,6 +153,19 @@ TEST_F(CliCreate, EveryTypeSavesTheObjectItsParametersDescribe) {
        -1,
        {0, 0, 0, 150, 100, 0}},
       {{"--type", "polyline", "--param", "startVertex=8,0,8"}, "mesh", "polyline1", 2, 0, {8, 0, 8, 8, 0, 8}},
+      // Further corners as the view adds them, then finished: convex pieces by default, or triangles.
+      {{"--type", "polyline", "--point", "64,0,0", "--point", "64,0,64", "--point", "0,0,64"},
+       "mesh",
+       "polyline1",
+       4,
+       1,
+       {0, 0, 0, 64, 0, 64}},
+      {{"--type", "polyline", "--point", "64,0,0", "--point", "64,0,64", "--point", "0,0,64", "--polyline-type", "0"},
+       "mesh",
+       "polyline1",
+       4,
+       2,
+       {0, 0, 0, 64, 0, 64}},
       {{"--type", "prefab", "--param", "fileName=" + tetra, "--param", "center=100,0,0"},
        "mesh",
        "tetra1",
@@ -242,6 +255,10 @@ TEST_F(CliCreate, FailuresWriteNothing) {
       {{"--type", "text"}, 1, "TPrimitiveTextCreator created nothing"},
       {{"--type", "ellipse", "--param", "numVertices=2"}, 1, "numVertices must be at least 3"},
       {{"--type", "cube", "--into", P("missing.bxs")}, 1, "missing.bxs"},
+      {{"--type", "cube", "--point", "1,2,3", "--point", "4,5,6"}, 2, "--point is for --type polyline only"},
+      {{"--type", "polyline", "--point", "1,2,3"}, 2, "at least two --point"},
+      {{"--type", "polyline", "--point", "1,2", "--point", "4,5,6"}, 2, "bad --point '1,2'"},
+      {{"--type", "polyline", "--polyline-type", "3"}, 2, "bad --polyline-type '3'"},
   };
   for (const TFailure& c : cases) {
     std::string line;
