@@ -223,6 +223,25 @@ TEST_F(VertexTest, RemovedPolygonsLeaveTheSelectionAndHighlightLists) {
   EXPECT_TRUE(SoundMesh(*quad));
 }
 
+TEST_F(VertexTest, DeferredRemovalFreesRemovedElementsWhenItEnds) {
+  TBasePrimitive* grid = Build(TVertexMesh::Grid);
+  {
+    TDeferredRemoval outer(*grid);
+    {
+      TDeferredRemoval inner(*grid);
+      grid->DeleteVertex(VertexAt(*grid, 32, 0, 32));
+      grid->DeletePolygons({grid->Polygons[0], grid->Polygons[1]});
+    }
+    // Still open: the lists keep the removed elements until the outer scope ends.
+    EXPECT_EQ(grid->Vertices.Count(), 25);
+    EXPECT_EQ(grid->Polygons.Count(), 16);
+  }
+  // The centre, and (0,0,0) and (16,0,0) with the two first cells.
+  EXPECT_EQ(grid->Vertices.Count(), 22);
+  EXPECT_EQ(grid->Polygons.Count(), 14);
+  EXPECT_TRUE(SoundMesh(*grid));
+}
+
 // --- Bevel ----------------------------------------------------------------------------
 
 TEST_F(VertexTest, BevelOfACubeCornerGivesAnOutwardTriangleAndAClosedSolid) {
