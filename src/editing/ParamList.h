@@ -75,8 +75,12 @@ enum class TParamKind : std::uint8_t {
 std::string_view ParamKindName(TParamKind kind);
 
 // One entry of a tool's parameter table: what brixa-cli accepts and the
-// documentation lists. Default is the text form of the value used when the
-// parameter is absent (empty for required parameters).
+// documentation lists. The table order is the position order for tools that
+// read entries by position. Required: the tool needs the entry in its list.
+// Default: the text form of the value a caller that builds the list from the
+// table (brixa-cli) puts there when none is given; a required parameter
+// without a default must be given. Entries only internal callers can pass
+// (objects, lists) have no default, so they stay out of such lists.
 struct TParamDeclaration {
   std::string_view Name;
   TParamKind Kind;

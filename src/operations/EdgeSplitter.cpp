@@ -14,7 +14,7 @@ constexpr TParamDeclaration kParameters[] = {
     {"splitEdge", TParamKind::Integer, true, "2", "Number of equal pieces each selected edge is split into"},
     {"primitive", TParamKind::Object, false, "", "Internal call form, first entry: the object that holds the edge"},
     {"edge", TParamKind::Object, false, "", "Internal call form, second entry: the edge to split"},
-    {"count", TParamKind::Integer, false, "2", "Internal call form, third entry: the number of pieces"},
+    {"count", TParamKind::Integer, false, "", "Internal call form, third entry: the number of pieces"},
     {"newEdges", TParamKind::Object, false, "", "Internal call form, fourth entry: the list that receives the pieces"},
 };
 

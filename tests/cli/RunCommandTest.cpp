@@ -121,6 +121,10 @@ TEST_F(CliRun, RunsTheToolOnTheSelection) {
         "epsilon=0.001", "--param", "numberOfUnits=1"},
        {7, 6},
        "12 -> 13 polygons, 24 -> 27 edges, 16 -> 18 vertices"},
+      // A tool with an internal call form: only its command-line entries reach the list.
+      {{"--tool", "14", "--mode", "edge", "--select", "5:0", "--param", "splitEdge=3"},
+       {6, 6},
+       "24 -> 26 edges, 16 -> 18 vertices"},
       // A message the tool shows goes to stderr; only an error fails the run.
       {{"--tool", "0", "--mode", "vertex", "--select", "5:0,1", "--param", "magnetRange=10", "--param", "magnetType=0",
         "--param", "delta=0,0,1"},

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
+#include <string>
 
 #include "EditingFixture.h"
 #include "geometry/Errors.h"
@@ -50,8 +53,12 @@ TEST_F(ToolFactory, OnlyBuiltToolsAreCreatedAndFixedModesWin) {
   Factory.OnToolExecuted = [&](TBaseTool*) { ++executed; };
   for (const auto& entry : TToolFactory::PrimitiveTools()) {
     auto tool = Factory.CreatePrimitiveTool(entry.Code, 0);
-    EXPECT_EQ(tool != nullptr, entry.Code == 24) << entry.ClassName;
+    EXPECT_EQ(tool != nullptr, entry.Make != nullptr) << entry.ClassName;
   }
+  // Every vertex, edge, polygon, face, object and creation tool is built; the
+  // slicer, smoother, constructive geometry, path and noise tools are not yet.
+  for (int code : {0, 7, 11, 16, 19, 24, 30, 35, 46, 50, 52, 53, 60, 61, 72})
+    EXPECT_NE(Factory.CreatePrimitiveTool(code, 0), nullptr) << code;
   for (const auto& entry : TToolFactory::SkeletonTools()) EXPECT_EQ(Factory.CreateSkeletonTool(entry.Code, 0), nullptr);
   for (int code : {-1, 17, 18, 26, 31, 33, 34, 77, 78, 81})
     EXPECT_EQ(Factory.CreatePrimitiveTool(code, 0), nullptr) << code;
@@ -83,13 +90,29 @@ TEST_F(ToolFactory, OnlyBuiltToolsAreCreatedAndFixedModesWin) {
   EXPECT_EQ(Factory.CreateCommandTool(99, emObject), nullptr);
 }
 
+// A tool reads its parameters by name and some by position: every built tool
+// declares each name once.
+TEST_F(ToolFactory, EveryBuiltToolDeclaresEachParameterOnce) {
+  for (const auto& entry : TToolFactory::PrimitiveTools()) {
+    if (entry.Make == nullptr) continue;
+    std::set<std::string> names;
+    for (const TParamDeclaration& p : Factory.PrimitiveToolParameters(entry.Code)) {
+      std::string name(p.Name);
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+      EXPECT_TRUE(names.insert(name).second) << entry.ClassName << " declares " << p.Name << " twice";
+      EXPECT_FALSE(p.Description.empty()) << entry.ClassName << "." << p.Name;
+      if (p.Kind == TParamKind::Object) EXPECT_TRUE(p.Default.empty()) << entry.ClassName << "." << p.Name;
+    }
+  }
+}
+
 TEST_F(ToolFactory, DeclaresTheTriangulatorParameters) {
   auto params = Factory.PrimitiveToolParameters(24);
   ASSERT_EQ(params.size(), 2u);
   EXPECT_EQ(params[0].Name, "doCentriodTriangulation");
   EXPECT_EQ(params[1].Name, "doSelectionOnly");
   for (const auto& p : params) EXPECT_EQ(p.Kind, TParamKind::Boolean);
-  EXPECT_TRUE(Factory.PrimitiveToolParameters(35).empty());
+  EXPECT_TRUE(Factory.PrimitiveToolParameters(32).empty());
   EXPECT_TRUE(Factory.PrimitiveToolParameters(17).empty());
 }
 
