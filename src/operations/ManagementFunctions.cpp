@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "editing/ParamList.h"
 #include "geometry/PolygonTriangulation.h"
 #include "operations/PolygonFunctions.h"
 #include "operations/VertexFunctions.h"
@@ -169,6 +170,45 @@ void KeepEditableSnapshots(TPrimitiveList& snapshots, TIntegerList& affectedIDs)
 void FlipAllPolygonsOf(TBasePrimitive& object) {
   for (TPolygon* p : object.Polygons) p->Flip();
   object.Update(true);
+}
+
+void TObjectStateSwitch::Execute(TPrimitiveList& sceneObjects, TPrimitiveList* selection,
+                                 const TParamList& params) const {
+  auto selected = [&](const TBasePrimitive* p) { return selection && selection->Contains(p); };
+  if (params.Has(MethodKey)) {
+    switch (params.GetInteger(MethodKey)) {
+      case 0:
+        for (TBasePrimitive* p : sceneObjects) Set(*p, false);
+        break;
+      case 1:
+        if (selection) {
+          for (TBasePrimitive* p : *selection) Set(*p, true);
+          selection->Clear();
+        }
+        break;
+      case 2:
+        for (TBasePrimitive* p : sceneObjects)
+          if (!selected(p)) Set(*p, true);
+        break;
+      case 3:
+        for (TBasePrimitive* p : sceneObjects) Set(*p, true);
+        if (selection) selection->Clear();
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  // Every object of the kind leaves the selection, taken out in one pass.
+  std::vector<TBasePrimitive*> leaving;
+  const int kind = params.GetInteger("objectType");
+  const bool on = params.GetBoolean(ValueKey) != ValueMeansOff;
+  for (TBasePrimitive* p : sceneObjects) {
+    if (static_cast<int>(p->PrimitiveType) != kind) continue;
+    Set(*p, on);
+    if (selected(p)) leaving.push_back(p);
+  }
+  if (selection) selection->RemoveAll(leaving, true);
 }
 
 }  // namespace brixa

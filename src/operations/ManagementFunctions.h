@@ -5,6 +5,7 @@
 // the scene.
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "geometry/PrimitiveList.h"
@@ -67,5 +68,23 @@ void FlipAllPolygonsOf(TBasePrimitive& object);
 // Whether every corner of the polygon turns the same way as its normal (the
 // test the convex splitting uses); polygons of three or fewer corners are convex.
 bool IsConvexPolygon(const TPolygon& polygon);
+
+class TParamList;
+
+// The hide and freeze commands: one per-object state (hidden, frozen) switched
+// by a method or by object kind. With MethodKey present: 0 switches the state
+// off for every object, 1 on for the selection, 2 on for every unselected
+// object, 3 on for every object. Without it, every object of kind
+// "objectType" gets the state read from ValueKey (the state itself, or its
+// opposite when ValueMeansOff). Objects the state is switched on for by
+// method 1 or 3 leave the selection, as does every object of the chosen kind.
+struct TObjectStateSwitch {
+  std::string_view MethodKey;
+  std::string_view ValueKey;
+  bool ValueMeansOff;
+  void (*Set)(TBasePrimitive& object, bool on);
+
+  void Execute(TPrimitiveList& sceneObjects, TPrimitiveList* selection, const TParamList& params) const;
+};
 
 }  // namespace brixa

@@ -1,8 +1,7 @@
 #include "operations/PrimitiveFreezer.h"
 
-#include <vector>
-
 #include "geometry/Primitives.h"
+#include "operations/ManagementFunctions.h"
 
 namespace brixa {
 
@@ -22,42 +21,9 @@ TPrimitiveFreezer::TPrimitiveFreezer(std::uint8_t undoMode) : TPrimitiveTool(und
 void TPrimitiveFreezer::Setup(const TParamList&) {}
 
 void TPrimitiveFreezer::Execute(const TParamList& params) {
-  if (!SceneObjects) return;
-  auto selected = [&](const TBasePrimitive* p) { return TargetObjects && TargetObjects->Contains(p); };
-  if (params.Has("freezeMethod")) {
-    switch (params.GetInteger("freezeMethod")) {
-      case 0:
-        for (TBasePrimitive* p : *SceneObjects) p->SetFrozen(false);
-        break;
-      case 1:
-        if (TargetObjects) {
-          for (TBasePrimitive* p : *TargetObjects) p->SetFrozen(true);
-          TargetObjects->Clear();
-        }
-        break;
-      case 2:
-        for (TBasePrimitive* p : *SceneObjects)
-          if (!selected(p)) p->SetFrozen(true);
-        break;
-      case 3:
-        for (TBasePrimitive* p : *SceneObjects) p->SetFrozen(true);
-        if (TargetObjects) TargetObjects->Clear();
-        break;
-      default:
-        break;
-    }
-    return;
-  }
-  // Every object of the kind leaves the selection, taken out in one pass.
-  std::vector<TBasePrimitive*> leaving;
-  const int kind = params.GetInteger("objectType");
-  const bool value = params.GetBoolean("isFrozen");
-  for (TBasePrimitive* p : *SceneObjects) {
-    if (static_cast<int>(p->PrimitiveType) != kind) continue;
-    p->SetFrozen(value);
-    if (selected(p)) leaving.push_back(p);
-  }
-  if (TargetObjects) TargetObjects->RemoveAll(leaving, true);
+  static constexpr TObjectStateSwitch kSwitch{"freezeMethod", "isFrozen", false,
+                                             [](TBasePrimitive& p, bool on) { p.SetFrozen(on); }};
+  if (SceneObjects) kSwitch.Execute(*SceneObjects, TargetObjects, params);
 }
 
 std::span<const TParamDeclaration> TPrimitiveFreezer::Parameters() const { return kParameters; }

@@ -1,8 +1,7 @@
 #include "operations/PrimitiveHider.h"
 
-#include <vector>
-
 #include "geometry/Primitives.h"
+#include "operations/ManagementFunctions.h"
 
 namespace brixa {
 
@@ -22,42 +21,9 @@ TPrimitiveHider::TPrimitiveHider(std::uint8_t undoMode) : TPrimitiveTool(undoMod
 void TPrimitiveHider::Setup(const TParamList&) {}
 
 void TPrimitiveHider::Execute(const TParamList& params) {
-  if (!SceneObjects) return;
-  auto selected = [&](const TBasePrimitive* p) { return TargetObjects && TargetObjects->Contains(p); };
-  if (params.Has("hideMethod")) {
-    switch (params.GetInteger("hideMethod")) {
-      case 0:
-        for (TBasePrimitive* p : *SceneObjects) p->SetVisible(true);
-        break;
-      case 1:
-        if (TargetObjects) {
-          for (TBasePrimitive* p : *TargetObjects) p->SetVisible(false);
-          TargetObjects->Clear();
-        }
-        break;
-      case 2:
-        for (TBasePrimitive* p : *SceneObjects)
-          if (!selected(p)) p->SetVisible(false);
-        break;
-      case 3:
-        for (TBasePrimitive* p : *SceneObjects) p->SetVisible(false);
-        if (TargetObjects) TargetObjects->Clear();
-        break;
-      default:
-        break;
-    }
-    return;
-  }
-  // Every object of the kind leaves the selection, taken out in one pass.
-  std::vector<TBasePrimitive*> leaving;
-  const int kind = params.GetInteger("objectType");
-  const bool value = params.GetBoolean("isVisible");
-  for (TBasePrimitive* p : *SceneObjects) {
-    if (static_cast<int>(p->PrimitiveType) != kind) continue;
-    p->SetVisible(value);
-    if (selected(p)) leaving.push_back(p);
-  }
-  if (TargetObjects) TargetObjects->RemoveAll(leaving, true);
+  static constexpr TObjectStateSwitch kSwitch{"hideMethod", "isVisible", true,
+                                             [](TBasePrimitive& p, bool on) { p.SetVisible(!on); }};
+  if (SceneObjects) kSwitch.Execute(*SceneObjects, TargetObjects, params);
 }
 
 std::span<const TParamDeclaration> TPrimitiveHider::Parameters() const { return kParameters; }

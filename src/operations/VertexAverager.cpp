@@ -7,6 +7,7 @@
 
 #include "geometry/Errors.h"
 #include "geometry/Primitives.h"
+#include "operations/VertexFunctions.h"
 
 namespace brixa {
 
@@ -29,20 +30,9 @@ void TVertexAverager::Execute(const TParamList& params) {
   try {
     if (!TargetObjects) return;
     const int mode = params.GetInteger("viewMode", 3);
-    std::vector<TVertice*> vertices;
-    double cx = 0, cy = 0, cz = 0;
-    for (TBasePrimitive* object : *TargetObjects)
-      for (TVertice* v : object->SelectedVertices) {
-        vertices.push_back(v);
-        cx += v->X;
-        cy += v->Y;
-        cz += v->Z;
-      }
+    const auto [vertices, centre] = TSelectedVerticesAndCentre::Gather(*TargetObjects);
     if (vertices.empty()) return;
-    const double n = static_cast<double>(vertices.size());
-    cx = std::nearbyint(cx / n);
-    cy = std::nearbyint(cy / n);
-    cz = std::nearbyint(cz / n);
+    const double cx = centre.x, cy = centre.y, cz = centre.z;
     const bool x = mode != 2, y = mode != 0, z = mode != 1;
     for (TVertice* v : vertices) {
       if (x) v->X = cx;

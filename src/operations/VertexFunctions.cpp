@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "geometry/Errors.h"
+#include "geometry/PrimitiveList.h"
 #include "geometry/Primitives.h"
 
 namespace brixa {
@@ -310,6 +311,22 @@ bool TPolygonAlongEdgeScalerFunction::Slide(TPolygon* polygon, bool revertCheck,
     }
   }
   return !offsets.empty();
+}
+
+TSelectedVerticesAndCentre TSelectedVerticesAndCentre::Gather(const TPrimitiveList& objects) {
+  TSelectedVerticesAndCentre result;
+  double cx = 0, cy = 0, cz = 0;
+  for (TBasePrimitive* object : objects)
+    for (TVertice* v : object->SelectedVertices) {
+      result.Vertices.push_back(v);
+      cx += v->X;
+      cy += v->Y;
+      cz += v->Z;
+    }
+  if (result.Vertices.empty()) return result;
+  const double n = static_cast<double>(result.Vertices.size());
+  result.Centre = {std::nearbyint(cx / n), std::nearbyint(cy / n), std::nearbyint(cz / n)};
+  return result;
 }
 
 }  // namespace brixa

@@ -75,4 +75,15 @@ struct TPolygonAlongEdgeScalerFunction {
   static bool Slide(TPolygon* polygon, bool revertCheck, int amount);
 };
 
+class TPrimitiveList;
+
+// The selected vertices of every object of the list, in order, with their
+// average rounded to whole units (halves to even) on every axis.
+struct TSelectedVerticesAndCentre {
+  std::vector<TVertice*> Vertices;
+  TPoint3D Centre;
+
+  static TSelectedVerticesAndCentre Gather(const TPrimitiveList& objects);
+};
+
 }  // namespace brixa

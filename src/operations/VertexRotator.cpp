@@ -8,6 +8,7 @@
 #include "geometry/Errors.h"
 #include "geometry/Math.h"
 #include "geometry/Primitives.h"
+#include "operations/VertexFunctions.h"
 
 namespace brixa {
 
@@ -27,22 +28,10 @@ void TVertexRotator::Execute(const TParamList& params) {
   try {
     const TVertice* angles = params.Get<TVertice>("deltaVector");
     if (!angles || !TargetObjects) return;
-    std::vector<TVertice*> vertices;
-    double cx = 0, cy = 0, cz = 0;
-    for (TBasePrimitive* object : *TargetObjects)
-      for (TVertice* v : object->SelectedVertices) {
-        vertices.push_back(v);
-        cx += v->X;
-        cy += v->Y;
-        cz += v->Z;
-      }
-    if (vertices.empty()) return;
-    const double n = static_cast<double>(vertices.size());
     // The centre in whole units (halves to even).
-    cx = std::nearbyint(cx / n);
-    cy = std::nearbyint(cy / n);
-    cz = std::nearbyint(cz / n);
-    const TMatrix m = EulerRotationMatrix(angles->X, angles->Y, angles->Z, cx, cy, cz);
+    const auto [vertices, centre] = TSelectedVerticesAndCentre::Gather(*TargetObjects);
+    if (vertices.empty()) return;
+    const TMatrix m = EulerRotationMatrix(angles->X, angles->Y, angles->Z, centre.x, centre.y, centre.z);
     for (TVertice* v : vertices) v->SetPosition(MatrixRotatePoint(m, v->Position()));
     for (TBasePrimitive* object : *TargetObjects)
       if (object->SelectedVertices.Count()) object->Update(true);
