@@ -1,6 +1,7 @@
 // Mesh operations on large selections, run through the executer exactly as a
 // command of the editor (snapshot for undo included): extrude, inset and bevel
-// on every element of an n x n grid, and weld of every vertex. The sizes step
+// on every element of an n x n grid, weld of every vertex and merge of every
+// polygon. The sizes step
 // by a factor of about two in element count, so near-linear growth shows as
 // about twice the time per step (the ns_per_element counter stays flat).
 // Run from a release build: bench_MeshOperations --benchmark_counters_tabular=true
@@ -98,6 +99,12 @@ void BM_WeldEveryVertex(benchmark::State& state) {
   });
 }
 
+// Merge of every polygon of the flat grid: the whole grid ends as one polygon
+// (its collinear border corners dropped), after n * n - 1 merges.
+void BM_MergeEveryPolygon(benchmark::State& state) {
+  RunOperation(state, 21, TSelect::Polygons, [](TParamList&, brixa::TMaterial*) {});
+}
+
 }  // namespace
 
 // 128, 181 and 256 cells a side: 16k, 33k and 65k polygons.
@@ -106,3 +113,5 @@ BENCHMARK(BM_InsetEveryPolygon)->Arg(128)->Arg(181)->Arg(256)->Unit(benchmark::k
 BENCHMARK(BM_BevelEveryVertex)->Arg(128)->Arg(181)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(1);
 // 256, 362 and 511 cells a side: 66k, 132k and 262k vertices (a 512 x 512 vertex grid).
 BENCHMARK(BM_WeldEveryVertex)->Arg(256)->Arg(362)->Arg(511)->Unit(benchmark::kMillisecond)->Iterations(1);
+// 64, 90 and 128 cells a side: 4k, 8k and 16k polygons.
+BENCHMARK(BM_MergeEveryPolygon)->Arg(64)->Arg(90)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);

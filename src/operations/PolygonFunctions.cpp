@@ -39,17 +39,14 @@ std::vector<TVertice*> SelectedCorners(const TBasePrimitive& object) {
   return corners;
 }
 
-// Takes a polygon out of the mesh without removing it from the object's
-// polygon list: its sides are unlinked (edges and vertices nobody else uses go)
-// and it leaves the selection and highlight lists. The caller frees such
-// polygons together afterwards with one pass over the polygon list.
+// Deletes a polygon while a deferred removal is open: it is unlinked from the
+// mesh at once (edges and vertices nobody else uses go too) and freed when the
+// removal ends. Its corner and coordinate lists are dropped now, so that the
+// many polygons a merge replaces keep no memory until then.
 void Detach(TBasePrimitive& object, TPolygon* polygon) {
-  std::vector<TEdge*> edges(polygon->Edges.begin(), polygon->Edges.end());
-  for (TEdge* e : edges) object.UnlinkEdge(e, polygon);
+  object.DeletePolygon(polygon);
   polygon->Vertices.Clear();
   polygon->UVLayers.Clear();
-  if (object.SelectedPolygons.Count()) object.SelectedPolygons.Remove(polygon);
-  if (object.HighlightedPolygons.Count()) object.HighlightedPolygons.Remove(polygon);
 }
 
 // Deletes polygons of the object in one pass. They leave the selection first
@@ -66,6 +63,9 @@ void DeleteMany(TBasePrimitive& object, const std::vector<TPolygon*>& doomed) {
 // --- Merge ------------------------------------------------------------------------
 
 // The merge of two neighbouring polygons, with every look-up prepared once.
+// Used inside a deferred removal of the object: merged-away polygons and the
+// edges and vertices they leave unused are unlinked at once and freed together
+// at its end.
 class TMerger {
  public:
   TMerger(TBasePrimitive& object, bool restricted) : FObject(object), FRestricted(restricted) {
@@ -98,30 +98,28 @@ class TMerger {
     if (outline.size() < 3) return nullptr;
     DropRedundantCorners(p, q, outline);
 
+    // The outline's corners are distinct vertices of the mesh, so the polygon
+    // is linked directly, side i joining corner i and i + 1 (adding corner by
+    // corner would make and drop a temporary closing side per corner).
     auto* merged = new TPolygon();
     merged->Material = p->Material;
     merged->UseLightmap = p->UseLightmap;
+    merged->Vertices.Reserve(static_cast<int>(outline.size()));
     for (TVertice* v : outline) {
-      FObject.AddPolygonVertex(merged, v);
+      merged->Vertices.AddNew(v);
       auto inP = FPIndex.find(v);
       if (inP != FPIndex.end())
         merged->CopyUVFrom(*p, inP->second);
       else
         merged->CopyUVFrom(*q, qIndex.at(v));
     }
+    for (std::size_t i = 0; i < outline.size(); ++i)
+      FObject.LinkEdge(merged, FObject.GetOrCreateEdge(outline[i], outline[(i + 1) % outline.size()]));
     FObject.AddPolygon(merged);
     if (FRestricted) FEligible.insert(merged);
     Detach(FObject, p);
     Detach(FObject, q);
-    FDetached.push_back(p);
-    FDetached.push_back(q);
     return merged;
-  }
-
-  // Frees the polygons merged away.
-  void FreeDetached() {
-    if (!FDetached.empty()) FObject.Polygons.RemoveAll(FDetached);
-    FDetached.clear();
   }
 
  private:
@@ -232,7 +230,6 @@ class TMerger {
   TBasePrimitive& FObject;
   bool FRestricted;
   std::unordered_set<TPolygon*> FEligible;
-  std::vector<TPolygon*> FDetached;
   std::unordered_map<TVertice*, int> FPIndex;
   TPoint3D FPNormal;
   float FPNormalF[3] = {0, 0, 0};
@@ -257,41 +254,70 @@ void TPolygonMergeFunction::Execute(TBasePrimitive& object, TPolygonList* output
   for (std::size_t i = 0; i < slots.size(); ++i) slotOf.emplace(slots[i], i);
   std::size_t live = slots.size();
   std::size_t head = 0;
-  TMerger merger(object, restrictToSelected);
-  // The selection is replaced at the end; emptied now, merged-away polygons
-  // need no search to leave it.
-  object.SelectedPolygons.Clear();
-  try {
-    while (live > 1) {
-      while (!slots[head]) ++head;
-      TPolygon* p = slots[head];
-      TPolygon* q = merger.FindPartner(p);
-      TPolygon* merged = q ? merger.Merge(p, q) : nullptr;
-      if (!merged) {
-        slots[head] = nullptr;
-        slotOf.erase(p);
-        --live;
-        continue;
-      }
-      slots[head] = merged;
-      slotOf.erase(p);
-      slotOf[merged] = head;
-      if (auto it = slotOf.find(q); it != slotOf.end()) {
-        slots[it->second] = nullptr;
-        slotOf.erase(it);
-        --live;
-      }
-      if (output) {
-        output->Remove(p);
-        output->Remove(q);
-        output->Add(merged);
-      }
+  // The output list is brought up to date once at the end: the polygons given
+  // to the merge that were merged away leave it (first occurrence each, in one
+  // pass) and the merged polygons still alive join it in the order they were
+  // made, which is what removing and adding at every merge would leave.
+  std::vector<TPolygon*> outputGone;
+  std::vector<TPolygon*> outputMade;
+  std::unordered_map<TPolygon*, std::size_t> madeAt;
+  auto track = [&](TPolygon* away) {
+    if (auto it = madeAt.find(away); it != madeAt.end()) {
+      outputMade[it->second] = nullptr;
+      madeAt.erase(it);
+    } else {
+      outputGone.push_back(away);
     }
-  } catch (...) {
-    merger.FreeDetached();
-    throw;
+  };
+  auto updateOutput = [&] {
+    if (!output) return;
+    output->RemoveAll(outputGone, true);
+    for (TPolygon* merged : outputMade)
+      if (merged) output->Add(merged);
+    outputGone.clear();
+    outputMade.clear();
+    madeAt.clear();
+  };
+  {
+    TDeferredRemoval removal(object);
+    TMerger merger(object, restrictToSelected);
+    // The selection is replaced at the end; emptied now, merged-away polygons
+    // need no search to leave it.
+    object.SelectedPolygons.Clear();
+    try {
+      while (live > 1) {
+        while (!slots[head]) ++head;
+        TPolygon* p = slots[head];
+        TPolygon* q = merger.FindPartner(p);
+        TPolygon* merged = q ? merger.Merge(p, q) : nullptr;
+        if (!merged) {
+          slots[head] = nullptr;
+          slotOf.erase(p);
+          --live;
+          continue;
+        }
+        slots[head] = merged;
+        slotOf.erase(p);
+        slotOf[merged] = head;
+        if (auto it = slotOf.find(q); it != slotOf.end()) {
+          slots[it->second] = nullptr;
+          slotOf.erase(it);
+          --live;
+        }
+        if (output) {
+          track(p);
+          track(q);
+          madeAt.emplace(merged, outputMade.size());
+          outputMade.push_back(merged);
+        }
+      }
+    } catch (...) {
+      // Still inside the removal, so the merged-away polygons are not freed yet.
+      updateOutput();
+      throw;
+    }
+    updateOutput();
   }
-  merger.FreeDetached();
   object.SelectedPolygons.Clear();
   for (std::size_t i = head; i < slots.size(); ++i)
     if (slots[i]) {
