@@ -131,6 +131,9 @@ void TBasePrimitive::Compact() {
     mesh->JointIDs.push_back(v->JointID);
     if (!v->Tag.empty()) mesh->VertexTags.emplace_back(i, v->Tag);
   }
+  // Slot of each selected polygon in the selection, so the stored indices keep its order.
+  const auto selectedSlot = SelectionSlots(SelectedPolygons);
+  std::vector<int> selectedPolygons(selectedSlot.size(), -1);
   mesh->CornerStart.reserve(static_cast<std::size_t>(Polygons.Count()) + 1);
   for (int pi = 0; pi < Polygons.Count(); ++pi) {
     const TPolygon* p = Polygons[pi];
@@ -147,11 +150,18 @@ void TBasePrimitive::Compact() {
         mesh->UVSelected.push_back(uv && uv->Selected);
       }
     mesh->UVCounts.push_back(static_cast<int>(mesh->UVSelected.size() - uvsBefore));
-    if (SelectedPolygons.Count() && SelectedPolygons.Contains(p)) mesh->SelectedPolygons.push_back(pi);
+    if (!selectedSlot.empty())
+      if (auto it = selectedSlot.find(p); it != selectedSlot.end()) selectedPolygons[it->second] = pi;
   }
   mesh->CornerStart.push_back(static_cast<int>(mesh->Corners.size()));
-  for (const TVertice* v : SelectedVertices) mesh->SelectedVertices.push_back(v->WorkIndex);
-  for (const TEdge* e : SelectedEdges) mesh->SelectedEdges.emplace_back(e->V1->WorkIndex, e->V2->WorkIndex);
+  for (int index : selectedPolygons)
+    if (index >= 0) mesh->SelectedPolygons.push_back(index);
+  for (const TVertice* v : SelectedVertices)
+    if (Vertices.Contains(v)) mesh->SelectedVertices.push_back(v->WorkIndex);
+  // Edges by their ends, V1 first: the rebuild finds them and turns them the same way.
+  for (const TEdge* e : SelectedEdges)
+    if (Vertices.Contains(e->V1) && Vertices.Contains(e->V2))
+      mesh->SelectedEdges.emplace_back(e->V1->WorkIndex, e->V2->WorkIndex);
   ClearMesh();
   FCompact = std::move(mesh);
 }
@@ -191,8 +201,23 @@ void TBasePrimitive::AssignCompactMesh(const TCompactMesh& mesh) {
   for (const auto& [index, tag] : mesh.PolygonTags) Polygons[index]->Tag = tag;
   for (int index : mesh.SelectedVertices) SelectedVertices.Add(Vertices[index]);
   for (int index : mesh.SelectedPolygons) SelectedPolygons.Add(Polygons[index]);
-  for (const auto& [a, b] : mesh.SelectedEdges)
-    if (TEdge* e = FindEdge(Vertices[a], Vertices[b])) SelectedEdges.Add(e);
+  for (const auto& [a, b] : mesh.SelectedEdges) AddSelectedEdge(Vertices[a], Vertices[b]);
+}
+
+std::unordered_map<const TPolygon*, std::size_t> TBasePrimitive::SelectionSlots(const TPolygonList& selection) {
+  std::unordered_map<const TPolygon*, std::size_t> slots;
+  slots.reserve(static_cast<std::size_t>(selection.Count()));
+  for (const TPolygon* p : selection) slots.emplace(p, slots.size());
+  return slots;
+}
+
+void TBasePrimitive::AddSelectedEdge(TVertice* v1, TVertice* v2) {
+  TEdge* e = FindEdge(v1, v2);
+  if (!e) return;
+  // The copy's edge runs the way its first polygon does; tools read the ends
+  // of a selected edge, so it is turned to run from v1 as the original did.
+  if (e->V1 != v1) std::swap(e->V1, e->V2);
+  SelectedEdges.Add(e);
 }
 
 void TBasePrimitive::Assign(const TBasePrimitive& source) {
@@ -229,6 +254,8 @@ void TBasePrimitive::Assign(const TBasePrimitive& source) {
     if (source.Vertices.Contains(v)) SelectedVertices.Add(Vertices[v->WorkIndex]);
   auto cloneOf = [&](const TVertice* v) { return Vertices[v->WorkIndex]; };
 
+  const auto selectedSlot = SelectionSlots(source.SelectedPolygons);
+  std::vector<TPolygon*> selectedPolygons(selectedSlot.size(), nullptr);
   Polygons.Reserve(source.Polygons.Count());
   for (const TPolygon* p : source.Polygons) {
     auto* polygon = new TPolygon();
@@ -240,16 +267,16 @@ void TBasePrimitive::Assign(const TBasePrimitive& source) {
       LinkCorner(polygon, cloneOf(p->Vertices[i]));
       polygon->CopyUVFrom(*p, i);
     }
-    for (int i = 0; i < n && n >= 2 && source.SelectedEdges.Count(); ++i) {
-      const TVertice* a = p->Vertices[i];
-      const TVertice* b = p->Vertices[(i + 1) % n];
-      TEdge* sourceEdge = source.FindEdge(a, b);
-      if (sourceEdge && source.SelectedEdges.Contains(sourceEdge))
-        if (TEdge* e = FindEdge(cloneOf(a), cloneOf(b))) SelectedEdges.Add(e);
-    }
     AppendNewPolygon(polygon);
-    if (source.SelectedPolygons.Count() && source.SelectedPolygons.Contains(p)) SelectedPolygons.Add(polygon);
+    if (!selectedSlot.empty())
+      if (auto it = selectedSlot.find(p); it != selectedSlot.end()) selectedPolygons[it->second] = polygon;
   }
+  // The edge and polygon selections keep their order too (edge fill, split and turn follow it).
+  for (const TEdge* e : source.SelectedEdges)
+    if (source.Vertices.Contains(e->V1) && source.Vertices.Contains(e->V2))
+      AddSelectedEdge(cloneOf(e->V1), cloneOf(e->V2));
+  for (TPolygon* polygon : selectedPolygons)
+    if (polygon) SelectedPolygons.Add(polygon);
   BoundingBox.Update();
   CenterDirty = true;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -208,6 +209,10 @@ class TBasePrimitive {
 
   struct TCompactMesh;
   void AssignCompactMesh(const TCompactMesh& mesh);
+  // Position of each polygon of a selection within it.
+  static std::unordered_map<const TPolygon*, std::size_t> SelectionSlots(const TPolygonList& selection);
+  // Selects the edge between v1 and v2 (when there is one), running from v1 to v2.
+  void AddSelectedEdge(TVertice* v1, TVertice* v2);
 
   std::unique_ptr<TVertice> FCenterPoint;
   std::shared_ptr<const TCompactMesh> FCompact;

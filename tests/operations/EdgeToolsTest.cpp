@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -134,31 +132,6 @@ const TEdgeCase kCases[] = {
     {"TurnSharedDiagonal", TMeshKind::TwoTriangles, {{A, C}}, 12, false, {Nothing()}, 4, 5, 2, 1, {A, B, C, D}, {}},
 };
 
-// The scene text with the entries of the "selected edges" lines sorted, each
-// written lower vertex first.
-std::string EdgeSelectionAsSet(const std::string& scene) {
-  std::istringstream in(scene);
-  std::string out, line;
-  const std::string key = "selected edges";
-  while (std::getline(in, line)) {
-    if (line.rfind(key, 0) == 0) {
-      std::istringstream items(line.substr(key.size()));
-      std::vector<std::string> edges;
-      for (std::string edge; items >> edge;) {
-        const auto dash = edge.find('-');
-        std::string a = edge.substr(0, dash), b = edge.substr(dash + 1);
-        if (std::stoi(b) < std::stoi(a)) std::swap(a, b);
-        edges.push_back(a + "-" + b);
-      }
-      std::sort(edges.begin(), edges.end());
-      line = key;
-      for (const std::string& e : edges) line += " " + e;
-    }
-    out += line + "\n";
-  }
-  return out;
-}
-
 class EdgeToolTable : public OperationsTest, public ::testing::WithParamInterface<TEdgeCase> {
  protected:
   TBasePrimitive* Build(TMeshKind kind) {
@@ -217,15 +190,7 @@ TEST_P(EdgeToolTable, GivesTheKnownResult) {
   for (const TPoint& p : c.Present) EXPECT_NE(VertexAt(*object, p[0], p[1], p[2]), nullptr) << p[0] << "," << p[1] << "," << p[2];
   for (const TPoint& p : c.Absent) EXPECT_EQ(VertexAt(*object, p[0], p[1], p[2]), nullptr) << p[0] << "," << p[1] << "," << p[2];
   const std::string after = Scene();
-  // Snapshots give the selected edges back in the order of the polygons, not
-  // in the order they were selected in, and rebuild edges with their ends in
-  // polygon order (a fault of the object copy, reported): the selected edges
-  // are compared as sets of vertex pairs here.
-  ASSERT_GT(History.UndoCount(), 0);
-  History.Undo();
-  EXPECT_EQ(EdgeSelectionAsSet(Scene()), EdgeSelectionAsSet(before)) << "undo";
-  History.Redo();
-  EXPECT_EQ(EdgeSelectionAsSet(Scene()), EdgeSelectionAsSet(after)) << "redo";
+  ExpectUndoRedo(before, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeTools, EdgeToolTable, ::testing::ValuesIn(kCases),
