@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,7 @@ struct TCopyPath {
   const char* Name;
   std::function<std::unique_ptr<TBasePrimitive>(const TBasePrimitive&)> Copy;
 };
+void PrintTo(const TCopyPath& path, std::ostream* os) { *os << path.Name; }
 
 std::unique_ptr<TBasePrimitive> Compacted(const TBasePrimitive& source) {
   auto compact = source.Snapshot();
