@@ -41,9 +41,17 @@ std::vector<TVertice*> SelectedCorners(const TBasePrimitive& object) {
 
 // Deletes a polygon while a deferred removal is open: it is unlinked from the
 // mesh at once (edges and vertices nobody else uses go too) and freed when the
-// removal ends. Its corner and coordinate lists are dropped now, so that the
-// many polygons a merge replaces keep no memory until then.
+// removal ends. Its side list is emptied in one step first (a merged polygon
+// has many sides; unlinking them one by one would search the list per side),
+// and its corner and coordinate lists are dropped, so that the many polygons a
+// merge replaces keep no memory until then.
 void Detach(TBasePrimitive& object, TPolygon* polygon) {
+  std::vector<TEdge*> edges(polygon->Edges.begin(), polygon->Edges.end());
+  polygon->Edges.Clear();
+  for (TEdge* e : edges) {
+    e->Polygons.Remove(polygon);
+    if (e->Polygons.Count() == 0) object.DeleteEdge(e);
+  }
   object.DeletePolygon(polygon);
   polygon->Vertices.Clear();
   polygon->UVLayers.Clear();
