@@ -101,7 +101,9 @@ TEST_F(ToolFactory, EveryBuiltToolDeclaresEachParameterOnce) {
       std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
       EXPECT_TRUE(names.insert(name).second) << entry.ClassName << " declares " << p.Name << " twice";
       EXPECT_FALSE(p.Description.empty()) << entry.ClassName << "." << p.Name;
-      if (p.Kind == TParamKind::Object) EXPECT_TRUE(p.Default.empty()) << entry.ClassName << "." << p.Name;
+      if (p.Kind == TParamKind::Object) {
+        EXPECT_TRUE(p.Default.empty()) << entry.ClassName << "." << p.Name;
+      }
     }
   }
 }
