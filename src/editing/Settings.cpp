@@ -387,6 +387,9 @@ TSettings::TSettings(std::filesystem::path programDir) : ProgramDir(std::move(pr
 void TSettings::Read(const TIniFile& ini) {
   TSettings fresh(ProgramDir);
   VisitSettings(fresh, TReader{ini});
+  // The creation state that is not stored stays as it was.
+  fresh.Creation = std::move(Creation);
+  ReadCreationSettings(ini, fresh.Creation);
   const auto fields = DirFields(fresh);
   for (int i = 0; i < 9; ++i) {
     if (i == 4) continue;  // currentPrefabFiles: its default is allPrefabFiles, read below

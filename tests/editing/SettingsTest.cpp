@@ -135,8 +135,10 @@ TEST_F(SettingsTest, EveryKeyRoundTrips) {
   }
   WriteFile(changed + "\n[hints]\nShowHints=1\n");
   TSettings loaded(Dir);
+  loaded.Creation.CurrentPrefabFile = "chair.bpf";  // not stored: loading keeps it
   ASSERT_TRUE(LoadSettings(Ini, loaded));
   EXPECT_EQ(Text(loaded), changed);
+  EXPECT_EQ(loaded.Creation.CurrentPrefabFile, "chair.bpf");
   EXPECT_EQ(loaded.Creation.DefaultPolylineType, 0);
 
   WriteFile("[hints]\nShowHints=1\n");
@@ -164,6 +166,7 @@ TEST_F(SettingsTest, HandWrittenFile) {
       "DefaultSplitEdge=0\n"
       "DefaultWidth=12abc\n"
       "cameraFOV = 75.5\n"
+      "defaultCTRLIncrements=0.3\n"
       "toggleGrid=0\n"
       "togglemouse=-4\n"
       "unknownKey=kept\n"
@@ -183,6 +186,7 @@ TEST_F(SettingsTest, HandWrittenFile) {
   EXPECT_EQ(settings.DefaultSplitEdge, 2);
   EXPECT_EQ(settings.Creation.DefaultWidth, 128);
   EXPECT_EQ(settings.Camera.FOV, 75.5f);
+  EXPECT_EQ(settings.DefaultCTRLIncrements, 0.3f);
   EXPECT_FALSE(settings.Render.ToggleGrid);
   EXPECT_TRUE(settings.ToggleMouse);
   EXPECT_EQ(settings.TextureFilesDir, (Dir / "Textures/").string());
