@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "geometry/Errors.h"
 #include "geometry/Math.h"
@@ -218,17 +219,36 @@ bool ProjectPoint(const TVector3f& p, const TMatrix4f& modelView, const TMatrix4
 
 bool UnprojectPoint(const TVector3f& window, const TMatrix4f& modelView, const TMatrix4f& projection,
                     const TViewportRect& viewport, TVector3f& world) {
-  TMatrix4f inv = MatrixInvert4f(MatrixMultiply4f(projection, modelView));
-  // A singular product is detected by checking that the inverse really inverts.
-  TMatrix4f check = MatrixMultiply4f(inv, MatrixMultiply4f(projection, modelView));
-  for (int i = 0; i < 4; ++i)
+  // Inverse of projection * modelView in double precision (Gauss-Jordan with
+  // partial pivoting); a zero pivot means the matrices cannot be inverted.
+  double a[4][8] = {};
+  for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j)
-      if (!(std::fabs(check[i][j] - (i == j ? 1.0f : 0.0f)) < 1e-3f)) return false;
-  TVector4f ndc{static_cast<float>((window.x - viewport[0]) * 2.0 / viewport[2] - 1),
-                static_cast<float>((window.y - viewport[1]) * 2.0 / viewport[3] - 1), window.z * 2 - 1, 1};
-  TVector4f q = MatrixTransform4f(inv, ndc);
-  if (q.w == 0) return false;
-  world = {q.x / q.w, q.y / q.w, q.z / q.w};
+      for (int k = 0; k < 4; ++k) a[i][j] += static_cast<double>(projection[i][k]) * modelView[k][j];
+    a[i][4 + i] = 1;
+  }
+  for (int col = 0; col < 4; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < 4; ++r)
+      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+    if (a[pivot][col] == 0) return false;
+    if (pivot != col)
+      for (int j = 0; j < 8; ++j) std::swap(a[pivot][j], a[col][j]);
+    double d = a[col][col];
+    for (int j = 0; j < 8; ++j) a[col][j] /= d;
+    for (int r = 0; r < 4; ++r) {
+      if (r == col || a[r][col] == 0) continue;
+      double f = a[r][col];
+      for (int j = 0; j < 8; ++j) a[r][j] -= f * a[col][j];
+    }
+  }
+  const double ndc[4] = {(window.x - viewport[0]) * 2.0 / viewport[2] - 1,
+                         (window.y - viewport[1]) * 2.0 / viewport[3] - 1, window.z * 2.0 - 1, 1};
+  double q[4] = {};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) q[i] += a[i][4 + j] * ndc[j];
+  if (q[3] == 0) return false;
+  world = {static_cast<float>(q[0] / q[3]), static_cast<float>(q[1] / q[3]), static_cast<float>(q[2] / q[3])};
   return true;
 }
 

@@ -227,6 +227,16 @@ TEST(Camera3d, PickRayRunsFromNearToFarThroughThePixel) {
     EXPECT_LT(dist, along * 0.003f) << "pixel rounding only";
   }
 
+  // Far from the origin the unprojection still inverts (no false singular result).
+  TCamera3d remote(90000, 512, -70000);
+  remote.Rotation.SetXYZ(20, 135, 0);
+  TMatrix4f remoteView = remote.GetViewMatrix();
+  TVector3f w, back;
+  ASSERT_TRUE(UnprojectPoint({100, 200, 0.5f}, remoteView, proj, vp, back));
+  ASSERT_TRUE(ProjectPoint(back, remoteView, proj, vp, w));
+  EXPECT_NEAR(w.x, 100, 0.5);
+  EXPECT_NEAR(w.y, 200, 0.5);
+
   TVector3f unused;
   TMatrix4f zero{};
   EXPECT_FALSE(UnprojectPoint({1, 1, 0}, zero, proj, vp, unused));
