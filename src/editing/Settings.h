@@ -92,6 +92,11 @@ struct TCameraOptions {
 
 struct TControlOptions {
   bool UseWSAD = false;  // "controlsUseWSAD"
+  // Keyboard navigation keys (virtual key codes): W, A, S, D or the arrow keys.
+  int LeftKey() const { return UseWSAD ? 65 : 37; }
+  int RightKey() const { return UseWSAD ? 68 : 39; }
+  int ForwardKey() const { return UseWSAD ? 87 : 38; }
+  int BackKey() const { return UseWSAD ? 83 : 40; }
   bool operator==(const TControlOptions&) const = default;
 };
 

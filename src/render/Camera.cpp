@@ -203,8 +203,8 @@ TMatrix4f OrthoMatrix4f(double left, double right, double bottom, double top, do
 }
 
 TMatrix4f PerspectiveProjection(const TCameraOptions& options, int width, int height) {
-  return PerspectiveMatrix4f(options.FieldOfView, static_cast<double>(width) / std::max(height, 1),
-                             options.NearPlane, options.FarPlane);
+  return PerspectiveMatrix4f(options.FOV, static_cast<double>(width) / std::max(height, 1),
+                             options.NearClippingPlane, options.FarClippingPlane);
 }
 
 bool ProjectPoint(const TVector3f& p, const TMatrix4f& modelView, const TMatrix4f& projection,

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "editing/Settings.h"
 #include "geometry/Mesh.h"
 #include "geometry/Types.h"
 
@@ -104,21 +105,7 @@ class TCamera3d : public TCamera {
   std::string ClassName() const override { return "TCamera3d"; }
 };
 
-// Perspective settings shared by the perspective views.
-struct TCameraOptions {
-  float FieldOfView = 60;
-  float NearPlane = 10;
-  float FarPlane = 30000;
-};
-
-// Keyboard navigation keys (virtual key codes).
-struct TControlOptions {
-  bool UseWSAD = false;
-  int LeftKey() const { return UseWSAD ? 65 : 37; }
-  int RightKey() const { return UseWSAD ? 68 : 39; }
-  int ForwardKey() const { return UseWSAD ? 87 : 38; }
-  int BackKey() const { return UseWSAD ? 83 : 40; }
-};
+// The camera and control options are the settings file's (editing/Settings.h).
 
 // --- projections ---------------------------------------------------------------
 

@@ -39,9 +39,9 @@ TEST(CameraDefaults, FreshCamerasAndOptions) {
   EXPECT_EQ(cam.Rotation.Y, 0);
 
   TCameraOptions options;
-  EXPECT_EQ(options.FieldOfView, 60);
-  EXPECT_EQ(options.NearPlane, 10);
-  EXPECT_EQ(options.FarPlane, 30000);
+  EXPECT_EQ(options.FOV, 60);
+  EXPECT_EQ(options.NearClippingPlane, 10);
+  EXPECT_EQ(options.FarClippingPlane, 30000);
 
   TControlOptions keys;
   EXPECT_EQ((std::array{keys.LeftKey(), keys.RightKey(), keys.ForwardKey(), keys.BackKey()}),
