@@ -17,7 +17,6 @@
 #include "cli/ToolParams.h"
 #include "editing/CreationSettings.h"
 #include "editing/PrimitiveTool.h"
-#include "editing/ToolExecuter.h"
 #include "editing/ToolFactory.h"
 #include "formats/MaterialFiles.h"
 #include "formats/MaterialList.h"
@@ -248,16 +247,7 @@ int Create(const TCreateOptions& o, std::ostream& out, std::ostream& err) {
                   fallbacks);
 
   const int before = scene.Primitives.Count();
-  {
-    TMessageRoute messages(err);
-    try {
-      scene.ToolExecuter->ExecuteByCode(entry.Code, umNoSnapshot, params);
-    } catch (const std::exception& e) {
-      err << "brixa-cli: " << e.what() << "\n";
-      return ExitFailure;
-    }
-    if (messages.SawError()) return ExitFailure;
-  }
+  if (RunToolRouted(scene, entry.Code, umNoSnapshot, params, err) == TToolRunResult::Failed) return ExitFailure;
   if (scene.Primitives.Count() == before) {
     err << "brixa-cli: " << entry.ClassName << " created nothing\n";
     return ExitFailure;

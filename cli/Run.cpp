@@ -25,7 +25,6 @@
 #include "editing/PrimitiveSelector.h"
 #include "editing/PrimitiveTool.h"
 #include "editing/Selector.h"
-#include "editing/ToolExecuter.h"
 #include "editing/ToolFactory.h"
 #include "formats/MaterialList.h"
 #include "formats/Materials.h"
@@ -323,20 +322,14 @@ int RunTool(const TRunOptions& o, std::ostream& out, std::ostream& err) {
 
   const int targets = scene.SelectedPrimitives.Count();
   const TCounts before = CountsOf(scene);
-  bool ran = false;
-  {
-    TMessageRoute messages(err);
-    try {
-      ran = scene.ToolExecuter->ExecuteByCode(entry.Code, umSnapshot, params);
-    } catch (const std::exception& e) {
-      err << "brixa-cli: " << e.what() << "\n";
+  switch (RunToolRouted(scene, entry.Code, umSnapshot, params, err)) {
+    case TToolRunResult::Ran:
+      break;
+    case TToolRunResult::Refused:
+      err << "brixa-cli: " << entry.ClassName << " refused to run\n";
       return ExitFailure;
-    }
-    if (messages.SawError()) return ExitFailure;
-  }
-  if (!ran) {
-    err << "brixa-cli: " << entry.ClassName << " refused to run\n";
-    return ExitFailure;
+    case TToolRunResult::Failed:
+      return ExitFailure;
   }
   WriteSceneFile(scene, o.Output, textures);
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <memory>
 #include <utility>
 
 #include "editing/PrimitiveTool.h"
+#include "editing/ToolExecuter.h"
 #include "editing/ToolFactory.h"
 #include "formats/MaterialList.h"
 #include "formats/Materials.h"
@@ -207,7 +209,9 @@ void PrintToolHelp(const TPrimitiveToolEntry& entry, std::ostream& out) {
   }
   std::size_t nameWidth = 4, kindWidth = 4, defaultWidth = 7;
   auto defaultText = [](const TParamDeclaration& d) {
-    return d.Required ? std::string("required") : d.Default.empty() ? std::string("-") : std::string(d.Default);
+    // A default is what the command line fills in, required or not.
+    if (!d.Default.empty()) return std::string(d.Default);
+    return std::string(d.Required ? "required" : "-");
   };
   for (const TParamDeclaration& d : table) {
     nameWidth = std::max(nameWidth, d.Name.size());
@@ -234,5 +238,18 @@ TMessageRoute::TMessageRoute(std::ostream& err) {
 }
 
 TMessageRoute::~TMessageRoute() { SetMessageHandler(std::move(FPrevious)); }
+
+TToolRunResult RunToolRouted(TScene& scene, int code, int undoMode, const TParamList& params, std::ostream& err) {
+  TMessageRoute messages(err);
+  bool ran = false;
+  try {
+    ran = scene.ToolExecuter->ExecuteByCode(code, undoMode, params);
+  } catch (const std::exception& e) {
+    err << "brixa-cli: " << e.what() << "\n";
+    return TToolRunResult::Failed;
+  }
+  if (messages.SawError()) return TToolRunResult::Failed;
+  return ran ? TToolRunResult::Ran : TToolRunResult::Refused;
+}
 
 }  // namespace brixa::cli

@@ -94,4 +94,12 @@ class TMessageRoute {
   bool FSawError = false;
 };
 
+// How a tool run through the scene's executer ended.
+enum class TToolRunResult { Ran, Refused, Failed };
+
+// Runs the tool by its code through the scene's executer, exactly as the editor
+// does, with the messages it shows routed to err. An error the tool raises or
+// shows is printed there and gives Failed; a refusal without one gives Refused.
+TToolRunResult RunToolRouted(TScene& scene, int code, int undoMode, const TParamList& params, std::ostream& err);
+
 }  // namespace brixa::cli
