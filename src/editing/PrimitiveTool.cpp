@@ -48,7 +48,7 @@ void TPrimitiveTool::PutBack(TPrimitiveList& from) {
         existing && TargetObjects)
       TargetObjects->Extract(existing);
     SceneObjects->AddPrimitiveKeepID(copy, true, false);
-    if (TargetObjects) TargetObjects->Add(copy);
+    if (TargetObjects && SelectRestored) TargetObjects->Add(copy);
     AffectedIDs.Add(copy->ID);
   }
   from.Clear();

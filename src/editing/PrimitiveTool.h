@@ -51,11 +51,14 @@ class TPrimitiveTool : public TBaseTool {
   void RestoreAfterFailure() override;
 
  protected:
+  // Whether objects brought back by undo and redo are selected (creation
+  // tools leave them unselected: nothing is selected after a creation).
+  bool SelectRestored = true;
   // Copies the object into into, then takes it out of the selection and out of
   // the scene (which frees it). Nothing happens for an unknown identifier.
   void TakeOut(int id, TPrimitiveList& into);
-  // Adds a copy of every object of from to the scene and the selection and
-  // records its identifier; then from is emptied.
+  // Adds a copy of every object of from to the scene (and, with
+  // SelectRestored, to the selection) and records its identifier; then from is emptied.
   void PutBack(TPrimitiveList& from);
   // Takes an object out of the selection and then out of the scene (freeing it).
   void RemoveFromScene(TBasePrimitive* p);

@@ -12,26 +12,13 @@ TPrimitiveCreationTool::TPrimitiveCreationTool(std::uint8_t undoMode, std::strin
     : TPrimitiveTool(undoMode), FHint(std::move(hint)), FDescription(std::move(description)) {
   Hint = FHint;
   Description = FDescription;
+  // Redo puts the created object back as it was after creation: unselected.
+  SelectRestored = false;
 }
 
 void TPrimitiveCreationTool::Setup(const TParamList&) {
   Hint = FHint;
   Description = FDescription;
-}
-
-void TPrimitiveCreationTool::Redo() {
-  if (!SceneObjects) return;
-  for (int i = 0; i < AffectedIDs.Count(); ++i) TakeOut(AffectedIDs.Items(i), UndoSnapshots);
-  AffectedIDs.Clear();
-  for (TBasePrimitive* snapshot : RedoSnapshots) {
-    TBasePrimitive* copy = snapshot->Snapshot().release();
-    // An object that still carries the identifier is replaced; the selection lets go of it first.
-    if (TBasePrimitive* existing = SceneObjects->FindByID(copy->ID); existing && TargetObjects)
-      TargetObjects->Extract(existing);
-    SceneObjects->AddPrimitiveKeepID(copy, true, false);
-    AffectedIDs.Add(copy->ID);
-  }
-  RedoSnapshots.Clear();
 }
 
 TBasePrimitive* TPrimitiveCreationTool::AddCreated(std::unique_ptr<TBasePrimitive> object) {

@@ -32,9 +32,6 @@ class TPrimitiveCreationTool : public TPrimitiveTool {
 
   // Sets the captions given at construction.
   void Setup(const TParamList& params) override;
-  // Puts the created object back under its identifier, at the end of the
-  // object list, without selecting it (as it was after creation).
-  void Redo() override;
 
  protected:
   // Adds the object to the scene (fresh identifier, renamed, notifying) and
