@@ -27,6 +27,12 @@ void TPrimitiveTool::TakeSnapshot() {
   }
 }
 
+void TPrimitiveTool::SnapshotUnselected(const TBasePrimitive& p) {
+  UndoSnapshots.AddNew(CompactCopy(p).release());
+  AffectedIDs.Add(p.ID);
+  FUnselectedIDs.insert(p.ID);
+}
+
 void TPrimitiveTool::RemoveFromScene(TBasePrimitive* p) {
   if (TargetObjects) TargetObjects->Extract(p);
   SceneObjects->Remove(p);
@@ -48,7 +54,7 @@ void TPrimitiveTool::PutBack(TPrimitiveList& from) {
         existing && TargetObjects)
       TargetObjects->Extract(existing);
     SceneObjects->AddPrimitiveKeepID(copy, true, false);
-    if (TargetObjects && SelectRestored) TargetObjects->Add(copy);
+    if (TargetObjects && SelectRestored && !FUnselectedIDs.count(copy->ID)) TargetObjects->Add(copy);
     AffectedIDs.Add(copy->ID);
   }
   from.Clear();

@@ -15,6 +15,7 @@
 // the kept objects too, so that redo brings back all of it.
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "editing/BaseTool.h"
 #include "geometry/IntegerList.h"
@@ -54,6 +55,10 @@ class TPrimitiveTool : public TBaseTool {
   // Whether objects brought back by undo and redo are selected (creation
   // tools leave them unselected: nothing is selected after a creation).
   bool SelectRestored = true;
+  // Snapshots an object outside the selection just before the run changes it
+  // (tools whose work reaches beyond the selection): undo and redo bring it
+  // back without selecting it.
+  void SnapshotUnselected(const TBasePrimitive& p);
   // Copies the object into into, then takes it out of the selection and out of
   // the scene (which frees it). Nothing happens for an unknown identifier.
   void TakeOut(int id, TPrimitiveList& into);
@@ -65,6 +70,8 @@ class TPrimitiveTool : public TBaseTool {
 
  private:
   bool FSnapshotTaken = false;
+  // Objects snapshotted by SnapshotUnselected.
+  std::unordered_set<int> FUnselectedIDs;
 };
 
 }  // namespace brixa

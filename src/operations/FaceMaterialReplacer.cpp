@@ -56,11 +56,8 @@ void TFaceMaterialReplacer::Setup(const TParamList&) {
 
 void TFaceMaterialReplacer::SnapshotBeforeChange(TBasePrimitive* object) {
   if (!FSnapshotting || !FSnapshotIDs.insert(object->ID).second) return;
-  auto copy = object->Snapshot();
-  copy->Compact();
-  UndoSnapshots.AddNew(copy.release());
-  AffectedIDs.Add(object->ID);
-  if (!TargetObjects || !TargetObjects->Contains(object)) FUnselectedIDs.insert(object->ID);
+  // Selected objects were copied by TakeSnapshot; this one is outside the selection.
+  SnapshotUnselected(*object);
 }
 
 void TFaceMaterialReplacer::Execute(const TParamList& params) {
@@ -124,22 +121,14 @@ void TFaceMaterialReplacer::PutBackIntoList() {
   FUnlinked.clear();
 }
 
-void TFaceMaterialReplacer::Unselect() {
-  if (!TargetObjects || !SceneObjects) return;
-  for (int id : FUnselectedIDs)
-    if (TBasePrimitive* object = SceneObjects->FindByID(id)) TargetObjects->Extract(object);
-}
-
 void TFaceMaterialReplacer::Undo() {
   // The copies coming back refer to the removed materials: the list gets them first.
   PutBackIntoList();
   TPrimitiveTool::Undo();
-  Unselect();
 }
 
 void TFaceMaterialReplacer::Redo() {
   TPrimitiveTool::Redo();
-  Unselect();
   TakeOutOfList();
 }
 

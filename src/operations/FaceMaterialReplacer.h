@@ -56,14 +56,11 @@ class TFaceMaterialReplacer : public TPrimitiveTool {
   };
   // Copies the object for undo unless it has been copied already.
   void SnapshotBeforeChange(TBasePrimitive* object);
-  // Objects changed outside the selection leave the selection undo and redo put them in.
-  void Unselect();
   void TakeOutOfList();
   void PutBackIntoList();
 
   bool FSnapshotting = false;
   std::unordered_set<int> FSnapshotIDs;
-  std::unordered_set<int> FUnselectedIDs;
   // The list materials are removed from (nullptr: nothing is removed).
   TMaterialList* FMaterialList = nullptr;
   std::vector<TMaterial*> FDoomed;

@@ -71,10 +71,7 @@ void TPrimitiveSnapper::SnapshotOthers() {
   for (TBasePrimitive* p : *SceneObjects) {
     if (FSelectedIDs.count(p->ID)) continue;
     if (!p->HasGeometry && !IsSnappingLight(p)) continue;
-    auto copy = p->Snapshot();
-    copy->Compact();
-    UndoSnapshots.AddNew(copy.release());
-    AffectedIDs.Add(p->ID);
+    SnapshotUnselected(*p);
   }
 }
 
@@ -104,24 +101,6 @@ void TPrimitiveSnapper::Execute(const TParamList& params) {
       TPrimitiveCenterSnapperFunction::Execute(*object, step);
     }
   }
-}
-
-void TPrimitiveSnapper::KeepSelection() {
-  if (!TargetObjects || !FOthersTaken) return;
-  std::vector<TBasePrimitive*> drop;
-  for (TBasePrimitive* p : *TargetObjects)
-    if (!FSelectedIDs.count(p->ID)) drop.push_back(p);
-  for (TBasePrimitive* p : drop) TargetObjects->Extract(p);
-}
-
-void TPrimitiveSnapper::Undo() {
-  TPrimitiveTool::Undo();
-  KeepSelection();
-}
-
-void TPrimitiveSnapper::Redo() {
-  TPrimitiveTool::Redo();
-  KeepSelection();
 }
 
 std::span<const TParamDeclaration> TPrimitiveSnapper::Parameters() const { return kParameters; }

@@ -25,15 +25,11 @@ class TPrimitiveSnapper : public TPrimitiveTool {
   void TakeSnapshot() override;
   void Setup(const TParamList& params) override;
   void Execute(const TParamList& params) override;
-  void Undo() override;
-  void Redo() override;
   std::span<const TParamDeclaration> Parameters() const override;
 
  private:
   // Adds snapshots of the scene's objects outside the selection that the run changes.
   void SnapshotOthers();
-  // Deselects the restored objects that were not selected when the tool ran.
-  void KeepSelection();
 
   bool FSnapshotTaken = false;
   bool FOthersTaken = false;
