@@ -94,6 +94,7 @@ void TScene::ResetSettings() {
 }
 
 void TScene::Clear() {
+  Touch();
   ResetSettings();
   UndoRedoManager->Clear();
   SelectedPrimitives.Clear();
@@ -176,6 +177,7 @@ void TScene::NotifyViews(int kind) {
 }
 
 void TScene::ListChanged() {
+  Touch();
   Modified = true;
   if (OnChange) OnChange(this, sckBoth);
 }
@@ -183,8 +185,15 @@ void TScene::ListChanged() {
 void TScene::AttachNotifications() {
   // Direct list edits (outside tools) mark the scene modified; the one change
   // notification of a tool run comes from the executer and the undo history.
-  Primitives.SetOnChange([this] { Modified = true; });
-  Skeletons->SetOnChange([this] { Modified = true; });
+  Primitives.SetOnChange([this] {
+    Touch();
+    Modified = true;
+  });
+  Skeletons->SetOnChange([this] {
+    Touch();
+    Modified = true;
+  });
+  Touch();
   FNotificationsAttached = true;
 }
 

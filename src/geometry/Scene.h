@@ -50,6 +50,12 @@ class TScene {
   TRGBColor Ambient{1, 1, 1};
   std::string FileName = "new scene.bxs";
   bool Modified = false;
+  // Grows whenever the scene's geometry may have changed (tool runs, undo,
+  // redo, clearing, loading, direct list edits). Views keep what they derived
+  // from the scene (render queues, vertex arrays) until it changes.
+  std::uint64_t Revision = 0;
+  // For code that changes geometry outside a tool run (a poly-line being drawn).
+  void Touch() { ++Revision; }
 
   // Owned parts. Declared in creation order: later members may refer to earlier ones.
   TPrimitiveList Primitives{true, true};
