@@ -38,6 +38,9 @@ struct TEditorContext {
   std::function<void(TfrmViewPort*)> ViewActivated;
   // The selection or the view changed: the status bar's hint text may change.
   std::function<void()> UpdateStatusHint;
+  // A creation item was chosen in the Create/Edit window: the main window's
+  // SetCreateType (deselects, sets the creation type, switches the edit mode).
+  std::function<void(int type)> SetCreateType;
 };
 
 // Request names, kept as the constants other windows use.
