@@ -38,6 +38,9 @@ struct TEditorContext {
   std::function<void(TfrmViewPort*)> ViewActivated;
   // The selection or the view changed: the status bar's hint text may change.
   std::function<void()> UpdateStatusHint;
+  // The main window's part of choosing a creation type in the Create/Edit
+  // window (selection cleared, edit mode and command for the type).
+  std::function<void(int type)> SetCreateType;
   // A creation item was chosen in the Create/Edit window: the main window's
   // SetCreateType (deselects, sets the creation type, switches the edit mode).
   std::function<void(int type)> SetCreateType;
