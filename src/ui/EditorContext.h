@@ -41,9 +41,6 @@ struct TEditorContext {
   // The main window's part of choosing a creation type in the Create/Edit
   // window (selection cleared, edit mode and command for the type).
   std::function<void(int type)> SetCreateType;
-  // A creation item was chosen in the Create/Edit window: the main window's
-  // SetCreateType (deselects, sets the creation type, switches the edit mode).
-  std::function<void(int type)> SetCreateType;
 };
 
 // Request names, kept as the constants other windows use.
