@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "editing/ToolFactory.h"  // the edit-mode codes (TEditModeIndex)
+
 namespace brixa {
 
 class TScene;

@@ -1,5 +1,9 @@
 #include "editing/Settings.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -395,7 +399,10 @@ void TSettings::Read(const TIniFile& ini) {
     if (i == 4) continue;  // currentPrefabFiles: its default is allPrefabFiles, read below
     std::string value = ini.ReadString("Dirs", DirKeys[i], *fields[i]);
     std::error_code error;
-    if (!std::filesystem::is_directory(value, error)) value = *fields[i];
+    if (!std::filesystem::is_directory(value, error)) {
+      if (ini.HasKey("Dirs", DirKeys[i])) fresh.UnusableDirs[i] = value;
+      value = *fields[i];
+    }
     *fields[i] = value;
   }
   fresh.CurrentPrefabFilesDir = ini.ReadString("Dirs", DirKeys[4], fresh.AllPrefabFilesDir);
@@ -410,7 +417,10 @@ void TSettings::Write(TIniFile& ini) const {
   ini.WriteInteger("State", "Left", Left);
   ini.WriteInteger("State", "Width", Width);
   ini.WriteInteger("State", "Height", Height);
-  for (int i = 0; i < 9; ++i) ini.WriteString("Dirs", DirKeys[i], *fields[i]);
+  for (int i = 0; i < 9; ++i) {
+    const bool unchangedFallback = UnusableDirs[i] && *fields[i] == DefaultSettingsDir(ProgramDir, DirKeys[i]);
+    ini.WriteString("Dirs", DirKeys[i], unchangedFallback ? *UnusableDirs[i] : *fields[i]);
+  }
   VisitSettings(*this, TWriter{ini});
 }
 
@@ -428,20 +438,49 @@ void ReadCreationSettings(const TIniFile& ini, TCreationSettings& settings) {
 
 void WriteCreationSettings(TIniFile& ini, const TCreationSettings& settings) { VisitCreation(settings, TWriter{ini}); }
 
-bool LoadSettings(const std::filesystem::path& fileName, TSettings& settings) {
+TSettingsStore::TSettingsStore(std::filesystem::path fileName) : FFileName(std::move(fileName)) {}
+
+bool TSettingsStore::Load() {
   std::error_code error;
-  if (!std::filesystem::exists(fileName, error)) return false;
-  settings.Read(TIniFile::Load(fileName));
+  FExisted = std::filesystem::exists(FFileName, error);
+  FIni = FExisted ? TIniFile::Load(FFileName) : TIniFile();
+  return FExisted;
+}
+
+void TSettingsStore::Save() {
+  std::error_code error;
+  if (FFileName.has_parent_path()) std::filesystem::create_directories(FFileName.parent_path(), error);
+  FIni.Save(FFileName);
+  FExisted = true;
+}
+
+std::filesystem::path DefaultSettingsFile(const std::filesystem::path& programDir) {
+  const std::filesystem::path beside = programDir / "Brixa.ini";
+  std::error_code error;
+  const bool exists = std::filesystem::exists(beside, error);
+  if (::access((exists ? beside : programDir).c_str(), W_OK) == 0) return beside;
+  std::filesystem::path config;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0')
+    config = xdg;
+  else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    config = std::filesystem::path(home) / ".config";
+  else
+    return beside;
+  return config / "brixa" / "Brixa.ini";
+}
+
+bool LoadSettings(const std::filesystem::path& fileName, TSettings& settings) {
+  TSettingsStore store(fileName);
+  if (!store.Load()) return false;
+  settings.Read(store.Ini());
   return true;
 }
 
-bool SaveSettings(const std::filesystem::path& fileName, const TSettings& settings) {
-  std::error_code error;
-  if (!std::filesystem::exists(fileName, error)) return false;
-  TIniFile ini = TIniFile::Load(fileName);
-  settings.Write(ini);
-  ini.Save(fileName);
-  return true;
+void SaveSettings(const std::filesystem::path& fileName, const TSettings& settings) {
+  TSettingsStore store(fileName);
+  store.Load();
+  settings.Write(store.Ini());
+  store.Save();
 }
 
 }  // namespace brixa

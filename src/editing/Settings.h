@@ -10,8 +10,9 @@
 // reads as true), floats in the shortest form that reads back to the same value.
 //
 // TSettings is every setting the main window keeps in the file, initialised to
-// its default. LoadSettings/SaveSettings read/write it only when the file
-// exists (the program never creates the file).
+// its default. LoadSettings reads it when the file exists; SaveSettings
+// creates the file when it does not. Every window writes its keys into one
+// TSettingsStore, which is saved once.
 
 #include <cstdint>
 #include <filesystem>
@@ -233,7 +234,42 @@ struct TSettings {
   void Read(const TIniFile& ini);
   // Writes every key into ini, keeping the other sections and keys there.
   void Write(TIniFile& ini) const;
+
+ private:
+  // Directory values read from the file that named no existing directory.
+  // The setting uses its default for this run; the file keeps the value as
+  // it was (a drive that is not mounted today is still there tomorrow),
+  // unless the setting was changed in the meantime.
+  std::optional<std::string> UnusableDirs[9];
 };
+
+// The one copy of Brixa.ini that every window reads its keys from and writes
+// its keys into; it is written to disk once, atomically.
+class TSettingsStore {
+ public:
+  explicit TSettingsStore(std::filesystem::path fileName);
+  const std::filesystem::path& FileName() const { return FFileName; }
+  // Reads the file when it exists (raising EBrixaError naming the file and
+  // line for a malformed one); returns whether it existed.
+  bool Load();
+  // Whether the file existed when the store was loaded.
+  bool Existed() const { return FExisted; }
+  TIniFile& Ini() { return FIni; }
+  const TIniFile& Ini() const { return FIni; }
+  // Writes the whole store through a temporary file renamed over the target,
+  // creating the file (and its directory) when it did not exist.
+  void Save();
+
+ private:
+  std::filesystem::path FFileName;
+  TIniFile FIni;
+  bool FExisted = false;
+};
+
+// Where the editor keeps its settings: Brixa.ini beside the program when that
+// directory (or the file there) is writable, otherwise
+// $XDG_CONFIG_HOME/brixa/Brixa.ini (~/.config/brixa/Brixa.ini).
+std::filesystem::path DefaultSettingsFile(const std::filesystem::path& programDir);
 
 // The default of a "Dirs" key: programDir followed by the directory name
 // ("Scenes/", ...; "Help" for "documentation").
@@ -247,8 +283,8 @@ void WriteCreationSettings(TIniFile& ini, const TCreationSettings& settings);
 // Reads fileName into settings when it exists; false (settings untouched) when
 // it does not. Raises EBrixaError for a malformed file.
 bool LoadSettings(const std::filesystem::path& fileName, TSettings& settings);
-// Writes settings into fileName when it exists, keeping its other sections and
-// keys; false (nothing written, no file created) when it does not.
-bool SaveSettings(const std::filesystem::path& fileName, const TSettings& settings);
+// Writes settings into fileName, keeping its other sections and keys; creates
+// the file when it does not exist yet.
+void SaveSettings(const std::filesystem::path& fileName, const TSettings& settings);
 
 }  // namespace brixa

@@ -48,14 +48,50 @@ class SettingsTest : public ::testing::Test {
   fs::path Dir, Ini;
 };
 
-TEST_F(SettingsTest, MissingFileIsNeitherReadNorCreated) {
+TEST_F(SettingsTest, MissingFileIsNotReadButCreatedOnFirstSave) {
   TSettings settings(Dir);
   settings.GridSize = 32;
   EXPECT_FALSE(LoadSettings(Ini, settings));
   EXPECT_EQ(settings.GridSize, 32);
-  EXPECT_FALSE(SaveSettings(Ini, settings));
-  EXPECT_FALSE(fs::exists(Ini));
-  EXPECT_EQ(fs::directory_iterator(Dir), fs::directory_iterator());
+  SaveSettings(Ini, settings);
+  ASSERT_TRUE(fs::exists(Ini));
+  TSettings reloaded(Dir);
+  ASSERT_TRUE(LoadSettings(Ini, reloaded));
+  EXPECT_EQ(reloaded.GridSize, 32);
+  // Only the settings file itself: no temporary left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsTest, MissingDirectoryFallsBackForTheRunButIsWrittenBackUnchanged) {
+  const std::string away = (Dir / "unmounted" / "textures").string();
+  const std::string gone = (Dir / "gone").string();
+  WriteFile("[Dirs]\ntexturefiles=" + away + "\nscenefiles=" + gone + "\n");
+  TSettings settings(Dir);
+  ASSERT_TRUE(LoadSettings(Ini, settings));
+  EXPECT_EQ(settings.TextureFilesDir, (Dir / "Textures/").string());
+  EXPECT_EQ(settings.SceneFilesDir, (Dir / "Scenes/").string());
+  settings.SceneFilesDir = Dir.string();  // chosen by the user during the run
+  SaveSettings(Ini, settings);
+  const TIniFile saved = TIniFile::Load(Ini);
+  EXPECT_EQ(saved.Value("Dirs", "texturefiles"), away);
+  EXPECT_EQ(saved.Value("Dirs", "scenefiles"), Dir.string());
+}
+
+TEST_F(SettingsTest, WindowsShareOneStoreWrittenOnce) {
+  WriteFile("[Other]\nkept=1\n");
+  TSettingsStore store(Ini);
+  ASSERT_TRUE(store.Load());
+  TSettings settings(Dir);
+  settings.Read(store.Ini());
+  settings.GridSize = 64;
+  store.Ini().WriteBool("Options", "showOpenGLValidation", true);  // another window's key
+  settings.Write(store.Ini());
+  EXPECT_EQ(ReadFile(), "[Other]\nkept=1\n");  // nothing written before Save
+  store.Save();
+  const TIniFile saved = TIniFile::Load(Ini);
+  EXPECT_EQ(saved.Value("Other", "kept"), "1");
+  EXPECT_EQ(saved.Value("Options", "showOpenGLValidation"), "1");
+  EXPECT_EQ(saved.Value("Options", "gridSize"), "64");
 }
 
 TEST_F(SettingsTest, DefaultsAsWritten) {
@@ -142,7 +178,7 @@ TEST_F(SettingsTest, EveryKeyRoundTrips) {
   EXPECT_EQ(loaded.Creation.DefaultPolylineType, 0);
 
   WriteFile("[hints]\nShowHints=1\n");
-  ASSERT_TRUE(SaveSettings(Ini, loaded));
+  SaveSettings(Ini, loaded);
   TSettings reloaded(Dir);
   ASSERT_TRUE(LoadSettings(Ini, reloaded));
   EXPECT_EQ(Text(reloaded), changed);
@@ -196,7 +232,7 @@ TEST_F(SettingsTest, HandWrittenFile) {
   EXPECT_EQ(settings.RecentFiles[0], "");
   EXPECT_EQ(settings.RecentFiles[1], "/scenes/a b.bxs");
 
-  ASSERT_TRUE(SaveSettings(Ini, settings));
+  SaveSettings(Ini, settings);
   const TIniFile saved = TIniFile::Load(Ini);
   EXPECT_EQ(saved.Value("options", "unknownkey"), "kept");
   EXPECT_EQ(saved.Value("extrasection", "X"), "1");
