@@ -1,97 +1,202 @@
 #include "ui/ViewPort.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
+#include <GL/gl.h>
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "editing/EditorState.h"
+#include "editing/Settings.h"
+#include "editing/ToolExecuter.h"
 #include "geometry/Primitives.h"
 #include "geometry/Scene.h"
-#include "render/FrameSetup.h"
-#include "render/MeshDrawing.h"
+#include "render/Camera.h"
 
 namespace brixa {
 
-namespace {
-// The camera looks at the origin from a corner so three faces of a box
-// centred there are visible.
-constexpr TPoint3D kEye{180.0, 150.0, 240.0};
-constexpr TPoint3D kTarget{0.0, 0.0, 0.0};
-constexpr double kFieldOfView = 45.0;
-constexpr double kNearPlane = 1.0;
-constexpr double kFarPlane = 10000.0;
-}  // namespace
-
-TfrmViewPort::TfrmViewPort(QWidget* parent) : QOpenGLWidget(parent), eye_(kEye), target_(kTarget), far_(kFarPlane) {
+TfrmViewPort::TfrmViewPort(TEditorContext& context, int viewKind, QWidget* parent)
+    : TOGLForm(parent), Context(context), ViewKind(viewKind) {
   setMinimumSize(64, 64);
+  setFocusPolicy(Qt::StrongFocus);
+  BuildMenu();
 }
 
-TfrmViewPort::~TfrmViewPort() = default;
-
-void TfrmViewPort::SetPrimitive(const TPrimitive* primitive) {
-  primitive_ = primitive;
-  update();
+TfrmViewPort::TfrmViewPort(QWidget* parent)
+    : TOGLForm(parent), Context(*new TEditorContext), ViewKind(vkPerspective), FOwnContext(&Context) {
+  setMinimumSize(64, 64);
+  BuildMenu();
 }
 
-void TfrmViewPort::SetScene(TScene* scene) {
-  scene_ = scene;
-  FrameScene();
-  update();
-}
-
-void TfrmViewPort::FrameScene() {
-  eye_ = kEye;
-  target_ = kTarget;
-  far_ = kFarPlane;
-  if (scene_ == nullptr) return;
-  bool any = false;
-  TPoint3D lo{}, hi{};
-  for (TBasePrimitive* p : scene_->Primitives) {
-    if (!p->Visible || !p->HasGeometry || p->Vertices.Count() == 0) continue;
-    p->BoundingBox.Update();
-    const TVertice& mn = p->BoundingBox.Min;
-    const TVertice& mx = p->BoundingBox.Max;
-    if (!any) {
-      lo = {mn.X, mn.Y, mn.Z};
-      hi = {mx.X, mx.Y, mx.Z};
-      any = true;
-    } else {
-      lo = {std::min(lo.x, mn.X), std::min(lo.y, mn.Y), std::min(lo.z, mn.Z)};
-      hi = {std::max(hi.x, mx.X), std::max(hi.y, mx.Y), std::max(hi.z, mx.Z)};
+TfrmViewPort::~TfrmViewPort() {
+  // A drag cut short by the view closing still ends as one undo step.
+  if (CurrentTool && Scene() && Scene()->ToolExecuter) {
+    try {
+      Scene()->ToolExecuter->FinishDrag(std::move(CurrentTool));
+    } catch (...) {
     }
   }
-  if (!any) return;
-  target_ = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
-  const double radius =
-      std::max(1.0, std::sqrt((hi.x - lo.x) * (hi.x - lo.x) + (hi.y - lo.y) * (hi.y - lo.y) + (hi.z - lo.z) * (hi.z - lo.z)) / 2);
-  // Far enough that the bounding sphere fits the vertical field of view.
-  const double distance = radius / std::sin(kFieldOfView / 2 * std::numbers::pi / 180) * 1.05;
-  const double length = std::sqrt(kEye.x * kEye.x + kEye.y * kEye.y + kEye.z * kEye.z);
-  eye_ = {target_.x + kEye.x / length * distance, target_.y + kEye.y / length * distance,
-          target_.z + kEye.z / length * distance};
-  far_ = std::max(kFarPlane, distance + 2 * radius);
+  if (Context.State) Context.State->MouseButtonDown = false;
+  // FOwnContext, when set, owns Context itself; it is destroyed after the menu.
 }
 
-void TfrmViewPort::initializeGL() {}
+void TfrmViewPort::RequestRedraw() {
+  NeedsRedraw = true;
+  update();
+}
 
-void TfrmViewPort::resizeGL(int, int) {}
+TCamera* TfrmViewPort::GetCamera() { return nullptr; }
 
-void TfrmViewPort::paintGL() {
-  // QOpenGLWidget renders into an FBO whose size is in device pixels.
-  const qreal ratio = devicePixelRatioF();
-  const int w = static_cast<int>(width() * ratio);
-  const int h = static_cast<int>(height() * ratio);
+void TfrmViewPort::SetScene(TScene* scene) {
+  Context.Scene = scene;
+  RequestRedraw();
+}
 
-  BeginFrame(BackgroundColor);
-  SetPerspectiveProjection(w, h, kFieldOfView, kNearPlane, far_);
-  SetLookAt(eye_, target_);
-  EnableDefaultLighting();
-  if (scene_ != nullptr) {
-    for (TBasePrimitive* p : scene_->Primitives)
-      if (p->Visible && p->HasGeometry) DrawPrimitiveMaterials(*p, PrimitiveColor);
-  } else if (primitive_ != nullptr) {
-    DrawPrimitiveSolid(*primitive_, PrimitiveColor);
+void TfrmViewPort::UpdateProjection() {}
+void TfrmViewPort::ResetCamera() {}
+
+void TfrmViewPort::AssignCamera(const TCamera* camera) {
+  if (TCamera* own = GetCamera()) own->Assign(camera);
+}
+
+void TfrmViewPort::PanView(const TVertice&) {}
+void TfrmViewPort::ZoomView(double) {}
+void TfrmViewPort::FocusOn(const std::vector<TBasePrimitive*>&) {}
+
+void TfrmViewPort::BuildMenu() {
+  FMenu = new QMenu(this);
+  QMenu* change = FMenu->addMenu(QStringLiteral("Change View into..."));
+  struct TChoice {
+    const char* Caption;
+    int Kind;
+  };
+  static constexpr TChoice kChoices[] = {{"Perspective View", vkPerspective},
+                                         {"Top View", vkTop},
+                                         {"Front View", vkFront},
+                                         {"Side View", vkSide},
+                                         {"UV Editor", vkUVEditor}};
+  for (const TChoice& choice : kChoices) {
+    QAction* action = change->addAction(QString::fromLatin1(choice.Caption));
+    const int kind = choice.Kind;
+    connect(action, &QAction::triggered, this, [this, kind] {
+      if (Context.ChangeView) Context.ChangeView(kind);
+    });
+    // Only the perspective view exists so far; the other kinds follow.
+    action->setEnabled(kind == vkPerspective);
+    FChangeView[kind] = action;
   }
-  DisableLighting();
+  FRemoveView = FMenu->addAction(QStringLiteral("Remove View"));
+  connect(FRemoveView, &QAction::triggered, this, [this] { RequestRemove(); });
+  FResetCamera = FMenu->addAction(QStringLiteral("Reset &camera"));
+  connect(FResetCamera, &QAction::triggered, this, [this] {
+    ResetCamera();
+    RequestRedraw();
+  });
+  FFocusSelection = FMenu->addAction(QStringLiteral("&Focus on selection"));
+  connect(FFocusSelection, &QAction::triggered, this, [this] {
+    TScene* scene = Scene();
+    if (!scene || scene->SelectedPrimitives.Count() == 0) {
+      Warn(QStringLiteral("No selection."));
+      return;
+    }
+    std::vector<TBasePrimitive*> objects(scene->SelectedPrimitives.begin(), scene->SelectedPrimitives.end());
+    FocusOn(objects);
+    RequestRedraw();
+  });
+  FZoomAll = FMenu->addAction(QStringLiteral("Zoom &all"));
+  connect(FZoomAll, &QAction::triggered, this, [this] {
+    if (TScene* scene = Scene()) {
+      std::vector<TBasePrimitive*> objects(scene->Primitives.begin(), scene->Primitives.end());
+      FocusOn(objects);
+      RequestRedraw();
+    }
+  });
+  FMenu->addSeparator();
+  // Screenshots and the hide/freeze dialog come with their own windows.
+  FQuickScreenshot = FMenu->addAction(QStringLiteral("Quick Screenshot..."));
+  FQuickScreenshot->setEnabled(false);
+  FScreenshot = FMenu->addAction(QStringLiteral("Screenshot..."));
+  FScreenshot->setEnabled(false);
+  FMenu->addSeparator();
+  QMenu* del = FMenu->addMenu(QStringLiteral("Delete..."));
+  auto addDelete = [&](const char* caption, const QKeySequence& keys, int command) {
+    QAction* action = del->addAction(QString::fromLatin1(caption));
+    action->setShortcut(keys);
+    // The main window owns the shortcuts; the menu only shows them.
+    action->setShortcutContext(Qt::WidgetShortcut);
+    connect(action, &QAction::triggered, this, [this, command] {
+      if (Context.SetAction) Context.SetAction(command);
+    });
+    return action;
+  };
+  FDeleteSelection = addDelete("Selection", QKeySequence(Qt::Key_Delete), tcDeleteSelection);
+  FDeleteNonSelected = addDelete("Everything but selection", QKeySequence(Qt::CTRL | Qt::Key_Delete), tcDeleteNonSelected);
+  FDeleteSystemPolygons =
+      addDelete("System polygons", QKeySequence(Qt::SHIFT | Qt::Key_Delete), tcDeleteSystemPolygons);
+  FHideFreeze = FMenu->addAction(QStringLiteral("Hide/Freeze tool"));
+  FHideFreeze->setEnabled(false);
+  FMenu->addSeparator();
+  FProperties = FMenu->addAction(QStringLiteral("Properties"));
+  connect(FProperties, &QAction::triggered, this, [this] {
+    if (Context.Properties) Context.Properties();
+  });
+}
+
+QAction* TfrmViewPort::ActionChangeView(int viewKind) const {
+  return viewKind >= 0 && viewKind < 5 ? FChangeView[viewKind] : nullptr;
+}
+
+void TfrmViewPort::ShowContextMenu(const QPoint& globalPos) {
+  if (OnContextMenu) {
+    OnContextMenu(globalPos);
+    return;
+  }
+  FMenu->popup(globalPos);
+}
+
+void TfrmViewPort::Warn(const QString& text) {
+  if (OnWarning) {
+    OnWarning(text);
+    return;
+  }
+  QMessageBox::warning(this, QStringLiteral("Warning"), text);
+}
+
+bool TfrmViewPort::RequestRemove() {
+  if (Context.State && Context.State->ViewsLocked) {
+    Warn(QStringLiteral("Cannot remove view when views are locked."));
+    return false;
+  }
+  // The main window removes the active view: make sure that is this one.
+  Activate();
+  if (Context.RemoveView) Context.RemoveView();
+  return true;
+}
+
+void TfrmViewPort::Activate() {
+  if (Context.ViewActivated) Context.ViewActivated(this);
+}
+
+void TfrmViewPort::Render(bool swap) {
+  TOGLForm::Render(swap);
+  TSettingsColor back{static_cast<float>(BackgroundColor.r), static_cast<float>(BackgroundColor.g),
+                      static_cast<float>(BackgroundColor.b)};
+  if (Context.Settings) back = Context.Settings->Colors[0];
+  glClearColor(back.R, back.G, back.B, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  NeedsRedraw = false;
+}
+
+void TfrmViewPort::closeEvent(QCloseEvent* event) {
+  // The main window frees the view when it handles the request.
+  event->ignore();
+  RequestRemove();
+}
+
+void TfrmViewPort::focusInEvent(QFocusEvent* event) {
+  TOGLForm::focusInEvent(event);
+  Activate();
 }
 
 }  // namespace brixa
