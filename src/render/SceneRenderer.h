@@ -71,9 +71,30 @@ void DrawPathCurve(const TPath& path, float tolerance, int projection);
 void DrawPathTangents(const TPath& path, int projection, float length);
 void DrawPathPoints(const TPath& path, int projection, int pointSize = 3);
 void DrawPathHandles(const TPath& path, int projection);
-// The parameter values at which DrawPathCurve draws its segment ends (pure,
-// testable without GL): pairs of points, one line each.
+// The segments DrawPathCurve draws (no GL): pairs of points, one line each.
+// The ranges [0, 0.5] and [0.5, 1] are halved until the ends of a range lie
+// within tolerance, at most MaxPathSubdivision times; a range whose ends are
+// not finite is taken as it is.
+inline constexpr int MaxPathSubdivision = 16;
 void SubdividePathCurve(const TPath& path, float tolerance, std::vector<TVector3f>& segments);
+
+// Subdivided curves kept per path until the scene's Revision changes.
+class TPathCurveCache {
+ public:
+  const std::vector<TVector3f>& Segments(const TPath& path, float tolerance, std::uint64_t revision);
+  void Clear();
+
+ private:
+  struct TEntry;
+  std::uint64_t FRevision = ~std::uint64_t(0);
+  std::vector<std::unique_ptr<TEntry>> FEntries;
+};
+
+// Moves the scene's gizmo (GizmoPosition) to the centre of the selection of
+// the edit mode: objects, polygons (polygon and face mode), edges or
+// vertices; skeleton mode has none. False when there is no gizmo or the
+// position is undefined.
+bool UpdateGizmoPosition(TScene& scene, int editMode);
 
 class TSceneRenderer {
  public:
