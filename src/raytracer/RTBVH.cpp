@@ -42,8 +42,10 @@ struct TPending {
 }  // namespace
 
 void TRTBVH::Prepare() {
-  for (TRTGeometricObject* object : FObjects) object->Prepare();
   Build();
+  // Children tested through their own Hit (nested compounds) prepare themselves.
+  for (std::size_t i = 0; i < FRefs.size(); ++i)
+    if ((FRefs[i] >> KindShift) == KindOther) FElements[i]->Prepare();
 }
 
 void TRTBVH::Build() {
