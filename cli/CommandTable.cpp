@@ -10,6 +10,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
 int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunScript(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 std::span<const TCliCommand> Commands() {
   static const TCliCommand table[] = {
@@ -18,6 +19,7 @@ std::span<const TCliCommand> Commands() {
       {"merge", "merge scene B into scene A and save the result (-o OUT)", RunMerge},
       {"run", "run a modelling tool by code on selected objects and elements, save the result", RunRun},
       {"create", "create an object (cube, sphere, light, prefab, ...) in a new or given scene", RunCreate},
+      {"script", "compile and run a Brixa script (.bs)", RunScript},
       {nullptr, nullptr, nullptr},  // end marker, keeps the array non-empty
   };
   return std::span<const TCliCommand>(table, std::size(table) - 1);
