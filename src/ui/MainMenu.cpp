@@ -1,0 +1,199 @@
+#include "ui/MainMenu.h"
+
+#include <algorithm>
+#include <array>
+
+namespace brixa {
+
+namespace {
+
+using C = TMenuCheck;
+
+constexpr const char* File = "&File";
+constexpr const char* Edit = "&Edit";
+constexpr const char* Sel = "&Selection";
+constexpr const char* Plug = "&Plugins";
+constexpr const char* Tools = "&Tools";
+constexpr const char* Anim = "&Animation";
+constexpr const char* View = "&View";
+constexpr const char* Info = "&Info";
+
+// clang-format off
+constexpr TMenuEntry Menu[] = {
+    {File, nullptr, "&New", "Ctrl+N", mcNew},
+    {File, nullptr, "&Open", "Ctrl+O", mcOpen},
+    {File, nullptr, "&Merge", "Ctrl+Shift+O", mcMerge},
+    {File, nullptr, "&Save", "Ctrl+S", mcSave},
+    {File, nullptr, "Save &as...", nullptr, mcSaveAs},
+    {File, nullptr, nullptr, nullptr, mcNone},
+    {File, nullptr, "&Export to Brixa Prefab", nullptr, mcExportPrefab},
+    {File, nullptr, nullptr, nullptr, mcNone},
+    // The recent-file entries get their captions ("&1 path") from the list.
+    {File, nullptr, "&1", nullptr, mcRecent1},
+    {File, nullptr, "&2", nullptr, mcRecent2},
+    {File, nullptr, "&3", nullptr, mcRecent3},
+    {File, nullptr, "&4", nullptr, mcRecent4},
+    {File, nullptr, "&5", nullptr, mcRecent5},
+    {File, nullptr, nullptr, nullptr, mcNone},
+    {File, nullptr, "E&xit", nullptr, mcExit},
+
+    {Edit, nullptr, "Nothing to undo", "Ctrl+Z", mcUndo},
+    {Edit, nullptr, "Nothing to redo", "Ctrl+R", mcRedo},
+    {Edit, nullptr, nullptr, nullptr, mcNone},
+    {Edit, nullptr, "Cut", "Ctrl+X", mcCut},
+    {Edit, nullptr, "Copy", "Ctrl+C", mcCopy},
+    {Edit, nullptr, "Paste", "Ctrl+V", mcPaste},
+    {Edit, nullptr, "Clone", "Space", mcClone},
+    {Edit, nullptr, nullptr, nullptr, mcNone},
+    {Edit, "Delete...", "Selection", "Del", mcDeleteSelection},
+    {Edit, "Delete...", "Everything but selection", "Ctrl+Del", mcDeleteNonSelected},
+    {Edit, "Delete...", "System polygons", "Shift+Del", mcDeleteSystemPolygons},
+    {Edit, "Grouping...", "Group objects", "Ctrl+G", mcGroup},
+    {Edit, "Grouping...", "Ungroup objects", "Ctrl+U", mcUngroup},
+    {Edit, nullptr, "Hide/Freeze Tool", nullptr, mcHideFreezeTool},
+    {Edit, nullptr, nullptr, nullptr, mcNone},
+    {Edit, "Generate Lightmaps...", "Entire Scene", "Ctrl+Alt+L", mcLightmapScene},
+    {Edit, "Generate Lightmaps...", "Selection", "Ctrl+L", mcLightmapSelection},
+    {Edit, nullptr, "Remove Lightmaps", nullptr, mcRemoveLightmaps},
+
+    {Sel, nullptr, "Select all", "Ctrl+A", mcSelectAll},
+    {Sel, nullptr, "Select polygons by material", nullptr, mcSelectByMaterial},
+    {Sel, nullptr, "Deselect all", "Ctrl+D", mcDeselectAll},
+    {Sel, nullptr, "Reverse selection", nullptr, mcReverseSelection},
+    {Sel, nullptr, nullptr, nullptr, mcNone},
+    {Sel, nullptr, "Grow selection", "Alt+G", mcGrowSelection},
+    {Sel, nullptr, "Shrink selection", "Alt+H", mcShrinkSelection},
+    {Sel, nullptr, nullptr, nullptr, mcNone},
+    {Sel, nullptr, "Select edge loop", "Alt+L", mcEdgeLoop},
+    {Sel, nullptr, "Select edge ring", "Alt+R", mcEdgeRing},
+
+    {Plug, nullptr, "Plugin &Information", nullptr, mcPluginInformation},
+    {Plug, nullptr, nullptr, nullptr, mcNone},
+    {Plug, nullptr, "&Download more...", nullptr, mcDownloadPlugins},
+
+    {Tools, nullptr, "&Scripting IDE", nullptr, mcScriptingIDE},
+
+    {Anim, nullptr, "Set keyframe", "Alt+K", mcSetKeyframe},
+    {Anim, nullptr, "Copy keyframe", nullptr, mcCopyKeyframe},
+    {Anim, "Paste keyframe...", "Before", nullptr, mcPasteKeyframeBefore},
+    {Anim, "Paste keyframe...", "After", nullptr, mcPasteKeyframeAfter},
+    {Anim, nullptr, "Reset keyframe", "Alt+F", mcResetKeyframe},
+    {Anim, nullptr, nullptr, nullptr, mcNone},
+    {Anim, nullptr, "Insert frame(s)", "Alt+I", mcInsertFrames},
+    {Anim, nullptr, "Delete frame(s)", "Alt+D", mcDeleteFrames},
+
+    {View, "Add View...", "Perspective", nullptr, mcAddViewPerspective},
+    {View, "Add View...", "Top", nullptr, mcAddViewTop},
+    {View, "Add View...", "Front", nullptr, mcAddViewFront},
+    {View, "Add View...", "Side", nullptr, mcAddViewSide},
+    {View, "Add View...", "UV Editor", nullptr, mcAddViewUV},
+    {View, "Change View into...", "Perspective View", "Shift+P", mcChangeViewPerspective},
+    {View, "Change View into...", "Top View", "Shift+T", mcChangeViewTop},
+    {View, "Change View into...", "Front View", "Shift+F", mcChangeViewFront},
+    {View, "Change View into...", "Side View", "Shift+S", mcChangeViewSide},
+    {View, "Change View into...", "UV Editor", "Shift+U", mcChangeViewUV},
+    {View, nullptr, "Remove View", nullptr, mcRemoveView},
+    {View, nullptr, "Lock Views", nullptr, mcLockViews, C::Check},
+    {View, nullptr, nullptr, nullptr, mcNone},
+    {View, nullptr, "Tile", nullptr, mcTile},
+    {View, nullptr, "Cascade", nullptr, mcCascade},
+    {View, nullptr, nullptr, nullptr, mcNone},
+    {View, nullptr, "Wireframe", "F1", mcDrawWireframe, C::Radio},
+    {View, nullptr, "Solid", "F2", mcDrawSolid, C::Radio},
+    {View, nullptr, "Textured", "F3", mcDrawTextured, C::Radio},
+    {View, nullptr, "LightMapped", "F4", mcDrawLightmapped, C::Radio},
+    {View, nullptr, nullptr, nullptr, mcNone},
+    {View, nullptr, "Orthographic Distance-Shading", nullptr, mcDistanceShading, C::Check},
+    {View, nullptr, nullptr, nullptr, mcNone},
+    {View, nullptr, "Create/Edit Window", "Ctrl+Alt+C", mcToggleCreateEdit, C::Check},
+    {View, nullptr, "Scene Inspector", "Ctrl+Alt+S", mcToggleSceneInspector, C::Check},
+    {View, nullptr, "Material Picker", "Ctrl+Alt+M", mcToggleMaterialPicker, C::Check},
+    {View, nullptr, "Object Inspector", "Ctrl+Alt+O", mcToggleObjectInspector, C::Check},
+    {View, nullptr, "Skeleton Animation Editor", "Ctrl+Alt+A", mcToggleAnimation, C::Check},
+    {View, nullptr, "Raytracing Queue", "Ctrl+Alt+R", mcToggleRaytracing, C::Check},
+    {View, nullptr, nullptr, nullptr, mcNone},
+    {View, "Bars...", "Misc", nullptr, mcBarMisc, C::Check},
+    {View, "Bars...", "Zoom", nullptr, mcBarZoom, C::Check},
+    {View, "Bars...", "XYZUV", nullptr, mcBarXYZUV, C::Check},
+    {View, "Bars...", "Statusbar", nullptr, mcStatusBar, C::Check},
+    {View, nullptr, "O&ptions", "Alt+O", mcOptions},
+
+    {Info, nullptr, "&Help", nullptr, mcHelp},
+    {Info, nullptr, "Hot&keys", nullptr, mcHotkeys},
+    {Info, nullptr, "H&ints", nullptr, mcHints},
+    {Info, nullptr, nullptr, nullptr, mcNone},
+    {Info, nullptr, "Visit &Forums", nullptr, mcForums},
+    {Info, nullptr, "Visit &Wiki", nullptr, mcWiki},
+    {Info, nullptr, nullptr, nullptr, mcNone},
+    {Info, nullptr, "&About", nullptr, mcAbout},
+};
+
+constexpr TToolBarEntry Bars[] = {
+    {"Misc functions", "Save", "Save", mcSave},
+    {"Misc functions", "Save as", "Save as...", mcSaveAs},
+    {"Misc functions", "New", "New", mcNew},
+    {"Misc functions", "Open", "Open", mcOpen},
+    {"Misc functions", "Undo", CantUndoHint, mcUndo},
+    {"Misc functions", "Redo", "Can't redo", mcRedo},
+    {"Misc functions", "Cut", "Cut", mcCut},
+    {"Misc functions", "Copy", "Copy", mcCopy},
+    {"Misc functions", "Paste", "Paste", mcPaste},
+    {"Misc functions", "Options", "Options", mcOptions},
+    {"Misc functions", "Materials", "Material Editor", mcMaterialEditor},
+    {"Misc functions", "Replace", "Material Replace", mcReplaceMaterials},
+    {"Misc functions", "Panels", "Toggle function windows", mcToggleSidePanels},
+    {"Misc functions", "Hide", "Hide selection", mcHide},
+    {"Misc functions", "Unhide", "Show hidden objects", mcUnhide},
+    {"Zoom functions", "Zoom All", "Zoom All", mcZoomAll},
+    {"Zoom functions", "Zoom Out", "Zoom Out", mcZoomOut},
+    {"Zoom functions", "Zoom In", "Zoom In", mcZoomIn},
+    {"Zoom functions", "Reset", "Reset Cameras", mcResetCameras},
+    {"XYZ", "X", "Restrict to X", mcRestrictX, true},
+    {"XYZ", "Y", "Restrict to Y", mcRestrictY, true},
+    {"XYZ", "Z", "Restrict to Z", mcRestrictZ, true},
+    {"XYZ", "U", "Restrict to U", mcRestrictU, true},
+    {"XYZ", "V", "Restrict to V", mcRestrictV, true},
+    {"Views", "P", "Perspective View (SHIFT+P)", mcChangeViewPerspective, true},
+    {"Views", "T", "Top View (SHIFT+T)", mcChangeViewTop, true},
+    {"Views", "F", "Front View (SHIFT+F)", mcChangeViewFront, true},
+    {"Views", "S", "Side View (SHIFT+S)", mcChangeViewSide, true},
+    {"Views", "UV", "UV Editor (SHIFT+U)", mcChangeViewUV, true},
+};
+
+constexpr TShortcutEntry Shortcuts[] = {
+    {"F5", mcToggleCulling},          {"F6", mcToggleGrid},           {"F7", mcToggleAABB},
+    {"F8", mcToggleSnap},             {"Shift+F5", mcToggleSelection}, {"Shift+F6", mcToggleGrid3DView},
+    {"Shift+F7", mcToggleMouse},      {"Shift+F8", mcToggleLights},   {"Shift+F9", mcToggleGizmo},
+    {"Ctrl+F2", mcToggleFog},         {"Ctrl+F3", mcToggleSkybox},    {"Ctrl+H", mcHide},
+    {"Ctrl+Alt+H", mcUnhide},         {"Shift+F1", mcDrawAllWireframe}, {"Shift+F2", mcDrawAllSolid},
+    {"Shift+F3", mcDrawAllTextured},  {"Shift+F4", mcDrawAllLightmapped}, {"F10", mcSnapScene},
+    {"F11", mcSnapSelection},         {"C", mcConnect},
+};
+
+// The commands that work in this build.
+constexpr TMainCommand Built[] = {
+    mcNew, mcOpen, mcMerge, mcSave, mcSaveAs,
+    mcRecent1, mcRecent2, mcRecent3, mcRecent4, mcRecent5, mcExit,
+    mcUndo, mcRedo, mcDeleteSelection, mcDeleteNonSelected, mcDeleteSystemPolygons,
+    mcDeselectAll,
+    mcChangeViewPerspective, mcLockViews,
+    mcDrawWireframe, mcDrawSolid, mcDrawTextured, mcDrawLightmapped, mcDistanceShading,
+    mcToggleCreateEdit, mcBarMisc, mcBarZoom, mcBarXYZUV, mcStatusBar,
+    mcResetCameras, mcZoomIn, mcZoomOut,
+    mcRestrictX, mcRestrictY, mcRestrictZ, mcRestrictU, mcRestrictV,
+    mcToggleCulling, mcToggleGrid, mcToggleAABB, mcToggleSnap, mcToggleSelection, mcToggleGrid3DView,
+    mcToggleMouse, mcToggleLights, mcToggleGizmo, mcToggleFog, mcToggleSkybox,
+    mcDrawAllWireframe, mcDrawAllSolid, mcDrawAllTextured, mcDrawAllLightmapped,
+    mcSnapScene, mcSnapSelection,
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const TMenuEntry> MainMenuEntries() { return Menu; }
+std::span<const TToolBarEntry> ToolBarEntries() { return Bars; }
+std::span<const TShortcutEntry> ShortcutOnlyEntries() { return Shortcuts; }
+
+bool IsCommandBuilt(TMainCommand command) { return std::find(std::begin(Built), std::end(Built), command) != std::end(Built); }
+
+}  // namespace brixa
