@@ -153,12 +153,6 @@ void DrawPathHandles(const TPath& path, int projection) {
   }
 }
 
-struct TPathCurveCache::TEntry {
-  const TPath* Path = nullptr;
-  float Tolerance = 0;
-  std::vector<TVector3f> Segments;
-};
-
 const std::vector<TVector3f>& TPathCurveCache::Segments(const TPath& path, float tolerance, std::uint64_t revision) {
   if (revision != FRevision) {
     FEntries.clear();

@@ -85,7 +85,11 @@ class TPathCurveCache {
   void Clear();
 
  private:
-  struct TEntry;
+  struct TEntry {
+    const TPath* Path = nullptr;
+    float Tolerance = 0;
+    std::vector<TVector3f> Segments;
+  };
   std::uint64_t FRevision = ~std::uint64_t(0);
   std::vector<std::unique_ptr<TEntry>> FEntries;
 };
