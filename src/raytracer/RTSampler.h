@@ -135,6 +135,8 @@ class TRTSamplerPool {
   explicit TRTSamplerPool(std::uint64_t seed = 0) : FSeed(seed) {}
   std::shared_ptr<const TRTSampler> Get(int sampleCount);
   int Size() const { return static_cast<int>(FSamplers.size()); }
+  // Changes the seed of samplers made from now on.
+  void SetSeed(std::uint64_t seed) { FSeed = seed; }
 
  private:
   std::uint64_t FSeed;
