@@ -51,6 +51,7 @@ enum class TScriptOp : std::uint16_t {
   SCharAtI,  // i := pop; address := pop; push str[address][i]
   SSetChar,  // c := pop; i := pop; address := pop; str[address][i] := c
   CharToStr, // pop a character slot, push a one-character string
+  SLenI,     // address := pop; push the length of str[address]
   AddI, SubI, MulI, DivI, ModI, NegI, AndI, OrI, XorI, NotI, ShlI, ShrI,
   EqI, NeI, LtI, LeI, GtI, GeI,
   NotB,

@@ -144,6 +144,7 @@ struct TExpr {
   TOp Op = TOp::Add;
   TBuiltin Builtin = TBuiltin::Write;
   int Routine = -1;
+  int Depth = 1;  // of the tree below, kept bounded so that emitting it cannot recurse too deep
   std::unique_ptr<TExpr> A, B;
   std::vector<std::unique_ptr<TExpr>> Args;
 };
@@ -1502,6 +1503,8 @@ class TCompiler {
           } else {
             Fail(pos, "Illegal qualifier");
           }
+          sel->Depth = std::max(e->Depth, index->Depth) + 1;
+          if (sel->Depth > MaxNesting) Fail(pos, "Expression too complex");
           sel->A = std::move(e);
           sel->B = std::move(index);
           e = std::move(sel);
@@ -1523,6 +1526,7 @@ class TCompiler {
         sel->Type = field->Type;
         sel->Field = field;
         sel->Pos = pos;
+        sel->Depth = e->Depth + 1;
         sel->A = std::move(e);
         e = std::move(sel);
       } else {
@@ -1552,8 +1556,10 @@ class TCompiler {
       } else {
         a = Coerce(std::move(a), p.Type);
       }
+      call->Depth = std::max(call->Depth, a->Depth + 1);
       call->Args.push_back(std::move(a));
     }
+    if (call->Depth > MaxNesting) Fail(pos, "Expression too complex");
     return call;
   }
 
@@ -1568,6 +1574,8 @@ class TCompiler {
     e->Type = type;
     e->Pos = pos;
     e->Args = std::move(args);
+    for (const PExpr& a : e->Args) e->Depth = std::max(e->Depth, a->Depth + 1);
+    if (e->Depth > MaxNesting) Fail(pos, "Expression too complex");
     return e;
   }
 
@@ -1725,6 +1733,7 @@ class TCompiler {
     conv->Type = t;
     conv->Pos = e->Pos;
     conv->Op = conversion;
+    conv->Depth = e->Depth + 1;
     conv->A = std::move(e);
     return conv;
   }
@@ -1776,6 +1785,8 @@ class TCompiler {
     e->Op = op;
     e->Type = t;
     e->Pos = pos;
+    e->Depth = a->Depth + 1;
+    if (e->Depth > MaxNesting) Fail(pos, "Expression too complex");
     e->A = std::move(a);
     return e;
   }
@@ -1839,6 +1850,8 @@ class TCompiler {
     e->Op = op;
     e->Type = result;
     e->Pos = pos;
+    e->Depth = std::max(a->Depth, b->Depth) + 1;
+    if (e->Depth > MaxNesting) Fail(pos, "Expression too complex");
     e->Value.I = static_cast<std::int64_t>(operand->Kind);
     e->A = std::move(a);
     e->B = std::move(b);
@@ -2136,6 +2149,13 @@ class TCompiler {
   }
 
   void EmitBuiltin(const TExpr& e) {
+    if (e.Builtin == TBuiltin::Length && IsDesignator(*e.Args[0])) {
+      // The length of a string variable, without copying the string.
+      EmitAddress(*e.Args[0], false);
+      EmitPos = e.Pos;
+      Emit(TScriptOp::SLenI);
+      return;
+    }
     for (const PExpr& a : e.Args) EmitValue(*a);
     EmitPos = e.Pos;
     auto op = [this](TScriptBuiltinOp b) { Emit(TScriptOp::Builtin, static_cast<std::int32_t>(b)); };

@@ -118,7 +118,9 @@ class TMachine {
 
   std::int64_t Pending = 0;
 
-  void Charge(std::size_t length) { Pending += static_cast<std::int64_t>(length / 16); }
+  // Extra steps for work on `length` characters or slots.
+  static std::int64_t Cost(std::size_t length) { return static_cast<std::int64_t>(length / 16); }
+  void Charge(std::size_t length) { Pending += Cost(length); }
 
   void FlushLine() {
     if (Line.empty()) return;
@@ -249,7 +251,10 @@ class TMachine {
   }
 
   // The interpreter loop. `proc` and `pc` stay current so that a fault can say where it happened.
-  void Execute(const TScriptProcedure*& proc, std::size_t& pc) {
+  void Execute(const TScriptProcedure*& procOut, std::size_t& pcOut) {
+    // Kept in locals for speed; handed back when a fault ends the run.
+    const TScriptProcedure* proc = procOut;
+    std::size_t pc = pcOut;
     const TScriptArrayInfo* arrays = Program.Arrays.data();
     const TScriptInstr* code = proc->Code.data();
     std::int64_t* mem = Mem.data();
@@ -262,208 +267,309 @@ class TMachine {
     const int maxDepth = Limits.MaxRecursionDepth;
 
     Remaining = Limits.StepBudget;
+    const TScriptInstr* ip = nullptr;
+#if defined(__GNUC__)
+    // Threaded dispatch: every handler jumps straight to the next one.
+    void* labels[static_cast<std::size_t>(TScriptOp::WriteLn) + 1];
+    labels[static_cast<std::size_t>(TScriptOp::Nop)] = &&L_Nop;
+    labels[static_cast<std::size_t>(TScriptOp::Push)] = &&L_Push;
+    labels[static_cast<std::size_t>(TScriptOp::Pop)] = &&L_Pop;
+    labels[static_cast<std::size_t>(TScriptOp::Dup)] = &&L_Dup;
+    labels[static_cast<std::size_t>(TScriptOp::LdG)] = &&L_LdG;
+    labels[static_cast<std::size_t>(TScriptOp::StG)] = &&L_StG;
+    labels[static_cast<std::size_t>(TScriptOp::LdL)] = &&L_LdL;
+    labels[static_cast<std::size_t>(TScriptOp::StL)] = &&L_StL;
+    labels[static_cast<std::size_t>(TScriptOp::LeaL)] = &&L_LeaL;
+    labels[static_cast<std::size_t>(TScriptOp::LdI)] = &&L_LdI;
+    labels[static_cast<std::size_t>(TScriptOp::StI)] = &&L_StI;
+    labels[static_cast<std::size_t>(TScriptOp::AddC)] = &&L_AddC;
+    labels[static_cast<std::size_t>(TScriptOp::Index)] = &&L_Index;
+    labels[static_cast<std::size_t>(TScriptOp::IndexS)] = &&L_IndexS;
+    labels[static_cast<std::size_t>(TScriptOp::LdGX)] = &&L_LdGX;
+    labels[static_cast<std::size_t>(TScriptOp::StGX)] = &&L_StGX;
+    labels[static_cast<std::size_t>(TScriptOp::SLdG)] = &&L_SLdG;
+    labels[static_cast<std::size_t>(TScriptOp::SStG)] = &&L_SStG;
+    labels[static_cast<std::size_t>(TScriptOp::SLdL)] = &&L_SLdL;
+    labels[static_cast<std::size_t>(TScriptOp::SStL)] = &&L_SStL;
+    labels[static_cast<std::size_t>(TScriptOp::SLeaL)] = &&L_SLeaL;
+    labels[static_cast<std::size_t>(TScriptOp::SLdI)] = &&L_SLdI;
+    labels[static_cast<std::size_t>(TScriptOp::SStI)] = &&L_SStI;
+    labels[static_cast<std::size_t>(TScriptOp::SPush)] = &&L_SPush;
+    labels[static_cast<std::size_t>(TScriptOp::SPop)] = &&L_SPop;
+    labels[static_cast<std::size_t>(TScriptOp::SConcat)] = &&L_SConcat;
+    labels[static_cast<std::size_t>(TScriptOp::SEq)] = &&L_SEq;
+    labels[static_cast<std::size_t>(TScriptOp::SNe)] = &&L_SNe;
+    labels[static_cast<std::size_t>(TScriptOp::SLt)] = &&L_SLt;
+    labels[static_cast<std::size_t>(TScriptOp::SLe)] = &&L_SLe;
+    labels[static_cast<std::size_t>(TScriptOp::SGt)] = &&L_SGt;
+    labels[static_cast<std::size_t>(TScriptOp::SGe)] = &&L_SGe;
+    labels[static_cast<std::size_t>(TScriptOp::SCharAt)] = &&L_SCharAt;
+    labels[static_cast<std::size_t>(TScriptOp::SCharAtI)] = &&L_SCharAtI;
+    labels[static_cast<std::size_t>(TScriptOp::SSetChar)] = &&L_SSetChar;
+    labels[static_cast<std::size_t>(TScriptOp::CharToStr)] = &&L_CharToStr;
+    labels[static_cast<std::size_t>(TScriptOp::SLenI)] = &&L_SLenI;
+    labels[static_cast<std::size_t>(TScriptOp::AddI)] = &&L_AddI;
+    labels[static_cast<std::size_t>(TScriptOp::SubI)] = &&L_SubI;
+    labels[static_cast<std::size_t>(TScriptOp::MulI)] = &&L_MulI;
+    labels[static_cast<std::size_t>(TScriptOp::DivI)] = &&L_DivI;
+    labels[static_cast<std::size_t>(TScriptOp::ModI)] = &&L_ModI;
+    labels[static_cast<std::size_t>(TScriptOp::NegI)] = &&L_NegI;
+    labels[static_cast<std::size_t>(TScriptOp::AndI)] = &&L_AndI;
+    labels[static_cast<std::size_t>(TScriptOp::OrI)] = &&L_OrI;
+    labels[static_cast<std::size_t>(TScriptOp::XorI)] = &&L_XorI;
+    labels[static_cast<std::size_t>(TScriptOp::NotI)] = &&L_NotI;
+    labels[static_cast<std::size_t>(TScriptOp::ShlI)] = &&L_ShlI;
+    labels[static_cast<std::size_t>(TScriptOp::ShrI)] = &&L_ShrI;
+    labels[static_cast<std::size_t>(TScriptOp::EqI)] = &&L_EqI;
+    labels[static_cast<std::size_t>(TScriptOp::NeI)] = &&L_NeI;
+    labels[static_cast<std::size_t>(TScriptOp::LtI)] = &&L_LtI;
+    labels[static_cast<std::size_t>(TScriptOp::LeI)] = &&L_LeI;
+    labels[static_cast<std::size_t>(TScriptOp::GtI)] = &&L_GtI;
+    labels[static_cast<std::size_t>(TScriptOp::GeI)] = &&L_GeI;
+    labels[static_cast<std::size_t>(TScriptOp::NotB)] = &&L_NotB;
+    labels[static_cast<std::size_t>(TScriptOp::AddR)] = &&L_AddR;
+    labels[static_cast<std::size_t>(TScriptOp::SubR)] = &&L_SubR;
+    labels[static_cast<std::size_t>(TScriptOp::MulR)] = &&L_MulR;
+    labels[static_cast<std::size_t>(TScriptOp::DivR)] = &&L_DivR;
+    labels[static_cast<std::size_t>(TScriptOp::NegR)] = &&L_NegR;
+    labels[static_cast<std::size_t>(TScriptOp::EqR)] = &&L_EqR;
+    labels[static_cast<std::size_t>(TScriptOp::NeR)] = &&L_NeR;
+    labels[static_cast<std::size_t>(TScriptOp::LtR)] = &&L_LtR;
+    labels[static_cast<std::size_t>(TScriptOp::LeR)] = &&L_LeR;
+    labels[static_cast<std::size_t>(TScriptOp::GtR)] = &&L_GtR;
+    labels[static_cast<std::size_t>(TScriptOp::GeR)] = &&L_GeR;
+    labels[static_cast<std::size_t>(TScriptOp::IToR)] = &&L_IToR;
+    labels[static_cast<std::size_t>(TScriptOp::Jmp)] = &&L_Jmp;
+    labels[static_cast<std::size_t>(TScriptOp::Jz)] = &&L_Jz;
+    labels[static_cast<std::size_t>(TScriptOp::Jnz)] = &&L_Jnz;
+    labels[static_cast<std::size_t>(TScriptOp::JzKeep)] = &&L_JzKeep;
+    labels[static_cast<std::size_t>(TScriptOp::JnzKeep)] = &&L_JnzKeep;
+    labels[static_cast<std::size_t>(TScriptOp::ForUpL)] = &&L_ForUpL;
+    labels[static_cast<std::size_t>(TScriptOp::ForDownL)] = &&L_ForDownL;
+    labels[static_cast<std::size_t>(TScriptOp::ForUpG)] = &&L_ForUpG;
+    labels[static_cast<std::size_t>(TScriptOp::ForDownG)] = &&L_ForDownG;
+    labels[static_cast<std::size_t>(TScriptOp::IncL)] = &&L_IncL;
+    labels[static_cast<std::size_t>(TScriptOp::IncG)] = &&L_IncG;
+    labels[static_cast<std::size_t>(TScriptOp::CopyS)] = &&L_CopyS;
+    labels[static_cast<std::size_t>(TScriptOp::CopyT)] = &&L_CopyT;
+    labels[static_cast<std::size_t>(TScriptOp::Call)] = &&L_Call;
+    labels[static_cast<std::size_t>(TScriptOp::Ret)] = &&L_Ret;
+    labels[static_cast<std::size_t>(TScriptOp::Builtin)] = &&L_Builtin;
+    labels[static_cast<std::size_t>(TScriptOp::Write)] = &&L_Write;
+    labels[static_cast<std::size_t>(TScriptOp::WriteLn)] = &&L_WriteLn;
+#define OP(name) L_##name:
+#define NEXT                                                     \
+  do {                                                           \
+    ip = &code[pc++];                                            \
+    if (--steps < 0) goto outOfSteps;                            \
+    goto* labels[static_cast<std::size_t>(ip->Op)];              \
+  } while (false)
+#define DISPATCH_START NEXT;
+#define DISPATCH_END
+#else
+#define OP(name) case TScriptOp::name:
+#define NEXT break
+#define DISPATCH_START switch (ip->Op) {
+#define DISPATCH_END }
+#endif
     try {
-    for (;;) {
-      const TScriptInstr& in = code[pc++];
-      if (--steps < 0 || Pending != 0) {
-        steps -= Pending;
-        Pending = 0;
-        if (steps < 0) {
-          steps = 0;
-          Fault("Step budget of " + ScriptIntToStr(Limits.StepBudget) + " exhausted");
-        }
-      }
-      switch (in.Op) {
-        case TScriptOp::Nop: break;
-        case TScriptOp::Push: *sp++ = in.B; break;
-        case TScriptOp::Pop: --sp; break;
-        case TScriptOp::Dup: *sp = sp[-1]; ++sp; break;
-        case TScriptOp::LdG: *sp++ = mem[in.A]; break;
-        case TScriptOp::StG: mem[in.A] = *--sp; break;
-        case TScriptOp::LdL: *sp++ = mem[fp + in.A]; break;
-        case TScriptOp::StL: mem[fp + in.A] = *--sp; break;
-        case TScriptOp::LeaL: *sp++ = fp + in.A; break;
-        case TScriptOp::LdI: sp[-1] = mem[sp[-1]]; break;
-        case TScriptOp::StI: mem[sp[-2]] = sp[-1]; sp -= 2; break;
-        case TScriptOp::AddC: sp[-1] += in.B; break;
-        case TScriptOp::Index:
-        case TScriptOp::IndexS: {
-          const TScriptArrayInfo& info = arrays[in.A];
+#if !defined(__GNUC__)
+      for (;;) {
+        ip = &code[pc++];
+        if (--steps < 0) goto outOfSteps;
+#endif
+      DISPATCH_START
+        OP(Nop) NEXT;
+        OP(Push) *sp++ = ip->B; NEXT;
+        OP(Pop) --sp; NEXT;
+        OP(Dup) *sp = sp[-1]; ++sp; NEXT;
+        OP(LdG) *sp++ = mem[ip->A]; NEXT;
+        OP(StG) mem[ip->A] = *--sp; NEXT;
+        OP(LdL) *sp++ = mem[fp + ip->A]; NEXT;
+        OP(StL) mem[fp + ip->A] = *--sp; NEXT;
+        OP(LeaL) *sp++ = fp + ip->A; NEXT;
+        OP(LdI) sp[-1] = mem[sp[-1]]; NEXT;
+        OP(StI) mem[sp[-2]] = sp[-1]; sp -= 2; NEXT;
+        OP(AddC) sp[-1] += ip->B; NEXT;
+        OP(Index)
+        OP(IndexS) {
+          const TScriptArrayInfo& info = arrays[ip->A];
           const std::int64_t i = *--sp;
           const std::uint64_t off = static_cast<std::uint64_t>(i) - static_cast<std::uint64_t>(info.Low);
           if (off >= static_cast<std::uint64_t>(info.Count)) IndexFault(i, info);
-          sp[-1] += static_cast<std::int64_t>(off) * (in.Op == TScriptOp::Index ? info.SlotSize : info.StrSize);
-          break;
+          sp[-1] += static_cast<std::int64_t>(off) * (ip->Op == TScriptOp::Index ? info.SlotSize : info.StrSize);
+          NEXT;
         }
-        case TScriptOp::LdGX: {
-          const TScriptArrayInfo& info = arrays[in.A];
+        OP(LdGX) {
+          const TScriptArrayInfo& info = arrays[ip->A];
           const std::int64_t i = sp[-1];
           const std::uint64_t off = static_cast<std::uint64_t>(i) - static_cast<std::uint64_t>(info.Low);
           if (off >= static_cast<std::uint64_t>(info.Count)) IndexFault(i, info);
-          sp[-1] = mem[in.B + static_cast<std::int64_t>(off)];
-          break;
+          sp[-1] = mem[ip->B + static_cast<std::int64_t>(off)];
+          NEXT;
         }
-        case TScriptOp::StGX: {
-          const TScriptArrayInfo& info = arrays[in.A];
+        OP(StGX) {
+          const TScriptArrayInfo& info = arrays[ip->A];
           const std::int64_t i = sp[-2];
           const std::uint64_t off = static_cast<std::uint64_t>(i) - static_cast<std::uint64_t>(info.Low);
           if (off >= static_cast<std::uint64_t>(info.Count)) IndexFault(i, info);
-          mem[in.B + static_cast<std::int64_t>(off)] = sp[-1];
+          mem[ip->B + static_cast<std::int64_t>(off)] = sp[-1];
           sp -= 2;
-          break;
+          NEXT;
         }
-        case TScriptOp::SLdG: *ssp = smem[in.A]; Charge(ssp->size()); ++ssp; break;
-        case TScriptOp::SStG: smem[in.A].swap(*--ssp); break;
-        case TScriptOp::SLdL: *ssp = smem[sfp + in.A]; Charge(ssp->size()); ++ssp; break;
-        case TScriptOp::SStL: smem[sfp + in.A].swap(*--ssp); break;
-        case TScriptOp::SLeaL: *sp++ = sfp + in.A; break;
-        case TScriptOp::SLdI: *ssp = smem[*--sp]; Charge(ssp->size()); ++ssp; break;
-        case TScriptOp::SStI: smem[*--sp].swap(*--ssp); break;
-        case TScriptOp::SPush: *ssp++ = Program.Strings[static_cast<std::size_t>(in.A)]; break;
-        case TScriptOp::SPop: --ssp; break;
-        case TScriptOp::SConcat: {
+        OP(SLdG) *ssp = smem[ip->A]; steps -= Cost(ssp->size()); ++ssp; NEXT;
+        OP(SStG) smem[ip->A].swap(*--ssp); NEXT;
+        OP(SLdL) *ssp = smem[sfp + ip->A]; steps -= Cost(ssp->size()); ++ssp; NEXT;
+        OP(SStL) smem[sfp + ip->A].swap(*--ssp); NEXT;
+        OP(SLeaL) *sp++ = sfp + ip->A; NEXT;
+        OP(SLdI) *ssp = smem[*--sp]; steps -= Cost(ssp->size()); ++ssp; NEXT;
+        OP(SStI) smem[*--sp].swap(*--ssp); NEXT;
+        OP(SPush) *ssp++ = Program.Strings[static_cast<std::size_t>(ip->A)]; NEXT;
+        OP(SPop) --ssp; NEXT;
+        OP(SConcat) {
           --ssp;
           CheckLength(ssp[-1].size() + ssp->size());
           ssp[-1] += *ssp;
-          Charge(ssp[-1].size());
-          break;
+          steps -= Cost(ssp[-1].size());
+          NEXT;
         }
-        case TScriptOp::SEq: ssp -= 2; *sp++ = ssp[0] == ssp[1]; break;
-        case TScriptOp::SNe: ssp -= 2; *sp++ = ssp[0] != ssp[1]; break;
-        case TScriptOp::SLt: ssp -= 2; *sp++ = ssp[0] < ssp[1]; break;
-        case TScriptOp::SLe: ssp -= 2; *sp++ = ssp[0] <= ssp[1]; break;
-        case TScriptOp::SGt: ssp -= 2; *sp++ = ssp[0] > ssp[1]; break;
-        case TScriptOp::SGe: ssp -= 2; *sp++ = ssp[0] >= ssp[1]; break;
-        case TScriptOp::SCharAt: {
+        OP(SEq) ssp -= 2; *sp++ = ssp[0] == ssp[1]; NEXT;
+        OP(SNe) ssp -= 2; *sp++ = ssp[0] != ssp[1]; NEXT;
+        OP(SLt) ssp -= 2; *sp++ = ssp[0] < ssp[1]; NEXT;
+        OP(SLe) ssp -= 2; *sp++ = ssp[0] <= ssp[1]; NEXT;
+        OP(SGt) ssp -= 2; *sp++ = ssp[0] > ssp[1]; NEXT;
+        OP(SGe) ssp -= 2; *sp++ = ssp[0] >= ssp[1]; NEXT;
+        OP(SCharAt) {
           const std::int64_t i = *--sp;
           const std::string& s = *--ssp;
           if (i < 1 || i > static_cast<std::int64_t>(s.size())) StringIndexFault(i, s.size());
           *sp++ = static_cast<unsigned char>(s[static_cast<std::size_t>(i - 1)]);
-          break;
+          NEXT;
         }
-        case TScriptOp::SCharAtI: {
+        OP(SCharAtI) {
           const std::int64_t i = sp[-1];
           const std::string& s = smem[sp[-2]];
           if (i < 1 || i > static_cast<std::int64_t>(s.size())) StringIndexFault(i, s.size());
           sp[-2] = static_cast<unsigned char>(s[static_cast<std::size_t>(i - 1)]);
           --sp;
-          break;
+          NEXT;
         }
-        case TScriptOp::SSetChar: {
+        OP(SSetChar) {
           const std::int64_t c = sp[-1];
           const std::int64_t i = sp[-2];
           std::string& s = smem[sp[-3]];
           if (i < 1 || i > static_cast<std::int64_t>(s.size())) StringIndexFault(i, s.size());
           s[static_cast<std::size_t>(i - 1)] = static_cast<char>(c);
           sp -= 3;
-          break;
+          NEXT;
         }
-        case TScriptOp::CharToStr: ssp->assign(1, static_cast<char>(*--sp)); ++ssp; break;
-        case TScriptOp::AddI: sp[-2] = Wrap(static_cast<std::uint64_t>(sp[-2]) + static_cast<std::uint64_t>(sp[-1])); --sp; break;
-        case TScriptOp::SubI: sp[-2] = Wrap(static_cast<std::uint64_t>(sp[-2]) - static_cast<std::uint64_t>(sp[-1])); --sp; break;
-        case TScriptOp::MulI: sp[-2] = Wrap(static_cast<std::uint64_t>(sp[-2]) * static_cast<std::uint64_t>(sp[-1])); --sp; break;
-        case TScriptOp::DivI:
-        case TScriptOp::ModI:
+        OP(SLenI) sp[-1] = static_cast<std::int64_t>(smem[sp[-1]].size()); NEXT;
+        OP(CharToStr) ssp->assign(1, static_cast<char>(*--sp)); ++ssp; NEXT;
+        OP(AddI) sp[-2] = Wrap(static_cast<std::uint64_t>(sp[-2]) + static_cast<std::uint64_t>(sp[-1])); --sp; NEXT;
+        OP(SubI) sp[-2] = Wrap(static_cast<std::uint64_t>(sp[-2]) - static_cast<std::uint64_t>(sp[-1])); --sp; NEXT;
+        OP(MulI) sp[-2] = Wrap(static_cast<std::uint64_t>(sp[-2]) * static_cast<std::uint64_t>(sp[-1])); --sp; NEXT;
+        OP(DivI)
+        OP(ModI)
           if (sp[-1] == 0) Fault("Division by zero");
-          sp[-2] = ScriptIntDivMod(sp[-2], sp[-1], in.Op == TScriptOp::ModI);
+          sp[-2] = ScriptIntDivMod(sp[-2], sp[-1], ip->Op == TScriptOp::ModI);
           --sp;
-          break;
-        case TScriptOp::NegI: sp[-1] = Wrap(0 - static_cast<std::uint64_t>(sp[-1])); break;
-        case TScriptOp::AndI: sp[-2] &= sp[-1]; --sp; break;
-        case TScriptOp::OrI: sp[-2] |= sp[-1]; --sp; break;
-        case TScriptOp::XorI: sp[-2] ^= sp[-1]; --sp; break;
-        case TScriptOp::NotI: sp[-1] = ~sp[-1]; break;
-        case TScriptOp::ShlI: sp[-2] = Wrap(static_cast<std::uint64_t>(sp[-2]) << (sp[-1] & 63)); --sp; break;
-        case TScriptOp::ShrI: sp[-2] = Wrap(static_cast<std::uint64_t>(sp[-2]) >> (sp[-1] & 63)); --sp; break;
-        case TScriptOp::EqI: sp[-2] = sp[-2] == sp[-1]; --sp; break;
-        case TScriptOp::NeI: sp[-2] = sp[-2] != sp[-1]; --sp; break;
-        case TScriptOp::LtI: sp[-2] = sp[-2] < sp[-1]; --sp; break;
-        case TScriptOp::LeI: sp[-2] = sp[-2] <= sp[-1]; --sp; break;
-        case TScriptOp::GtI: sp[-2] = sp[-2] > sp[-1]; --sp; break;
-        case TScriptOp::GeI: sp[-2] = sp[-2] >= sp[-1]; --sp; break;
-        case TScriptOp::NotB: sp[-1] ^= 1; break;
-        case TScriptOp::AddR: sp[-2] = B(R(sp[-2]) + R(sp[-1])); --sp; break;
-        case TScriptOp::SubR: sp[-2] = B(R(sp[-2]) - R(sp[-1])); --sp; break;
-        case TScriptOp::MulR: sp[-2] = B(R(sp[-2]) * R(sp[-1])); --sp; break;
-        case TScriptOp::DivR:
+          NEXT;
+        OP(NegI) sp[-1] = Wrap(0 - static_cast<std::uint64_t>(sp[-1])); NEXT;
+        OP(AndI) sp[-2] &= sp[-1]; --sp; NEXT;
+        OP(OrI) sp[-2] |= sp[-1]; --sp; NEXT;
+        OP(XorI) sp[-2] ^= sp[-1]; --sp; NEXT;
+        OP(NotI) sp[-1] = ~sp[-1]; NEXT;
+        OP(ShlI) sp[-2] = Wrap(static_cast<std::uint64_t>(sp[-2]) << (sp[-1] & 63)); --sp; NEXT;
+        OP(ShrI) sp[-2] = Wrap(static_cast<std::uint64_t>(sp[-2]) >> (sp[-1] & 63)); --sp; NEXT;
+        OP(EqI) sp[-2] = sp[-2] == sp[-1]; --sp; NEXT;
+        OP(NeI) sp[-2] = sp[-2] != sp[-1]; --sp; NEXT;
+        OP(LtI) sp[-2] = sp[-2] < sp[-1]; --sp; NEXT;
+        OP(LeI) sp[-2] = sp[-2] <= sp[-1]; --sp; NEXT;
+        OP(GtI) sp[-2] = sp[-2] > sp[-1]; --sp; NEXT;
+        OP(GeI) sp[-2] = sp[-2] >= sp[-1]; --sp; NEXT;
+        OP(NotB) sp[-1] ^= 1; NEXT;
+        OP(AddR) sp[-2] = B(R(sp[-2]) + R(sp[-1])); --sp; NEXT;
+        OP(SubR) sp[-2] = B(R(sp[-2]) - R(sp[-1])); --sp; NEXT;
+        OP(MulR) sp[-2] = B(R(sp[-2]) * R(sp[-1])); --sp; NEXT;
+        OP(DivR)
           if (R(sp[-1]) == 0.0) Fault("Division by zero");
           sp[-2] = B(R(sp[-2]) / R(sp[-1]));
           --sp;
-          break;
-        case TScriptOp::NegR: sp[-1] = B(-R(sp[-1])); break;
-        case TScriptOp::EqR: sp[-2] = R(sp[-2]) == R(sp[-1]); --sp; break;
-        case TScriptOp::NeR: sp[-2] = R(sp[-2]) != R(sp[-1]); --sp; break;
-        case TScriptOp::LtR: sp[-2] = R(sp[-2]) < R(sp[-1]); --sp; break;
-        case TScriptOp::LeR: sp[-2] = R(sp[-2]) <= R(sp[-1]); --sp; break;
-        case TScriptOp::GtR: sp[-2] = R(sp[-2]) > R(sp[-1]); --sp; break;
-        case TScriptOp::GeR: sp[-2] = R(sp[-2]) >= R(sp[-1]); --sp; break;
-        case TScriptOp::IToR: sp[-1] = B(static_cast<double>(sp[-1])); break;
-        case TScriptOp::Jmp: pc = static_cast<std::size_t>(in.A); break;
-        case TScriptOp::Jz:
-          if (*--sp == 0) pc = static_cast<std::size_t>(in.A);
-          break;
-        case TScriptOp::Jnz:
-          if (*--sp != 0) pc = static_cast<std::size_t>(in.A);
-          break;
-        case TScriptOp::JzKeep:
+          NEXT;
+        OP(NegR) sp[-1] = B(-R(sp[-1])); NEXT;
+        OP(EqR) sp[-2] = R(sp[-2]) == R(sp[-1]); --sp; NEXT;
+        OP(NeR) sp[-2] = R(sp[-2]) != R(sp[-1]); --sp; NEXT;
+        OP(LtR) sp[-2] = R(sp[-2]) < R(sp[-1]); --sp; NEXT;
+        OP(LeR) sp[-2] = R(sp[-2]) <= R(sp[-1]); --sp; NEXT;
+        OP(GtR) sp[-2] = R(sp[-2]) > R(sp[-1]); --sp; NEXT;
+        OP(GeR) sp[-2] = R(sp[-2]) >= R(sp[-1]); --sp; NEXT;
+        OP(IToR) sp[-1] = B(static_cast<double>(sp[-1])); NEXT;
+        OP(Jmp) pc = static_cast<std::size_t>(ip->A); NEXT;
+        OP(Jz)
+          if (*--sp == 0) pc = static_cast<std::size_t>(ip->A);
+          NEXT;
+        OP(Jnz)
+          if (*--sp != 0) pc = static_cast<std::size_t>(ip->A);
+          NEXT;
+        OP(JzKeep)
           if (sp[-1] == 0)
-            pc = static_cast<std::size_t>(in.A);
+            pc = static_cast<std::size_t>(ip->A);
           else
             --sp;
-          break;
-        case TScriptOp::JnzKeep:
+          NEXT;
+        OP(JnzKeep)
           if (sp[-1] != 0)
-            pc = static_cast<std::size_t>(in.A);
+            pc = static_cast<std::size_t>(ip->A);
           else
             --sp;
-          break;
-        case TScriptOp::ForUpL:
-          if (mem[fp + in.A] < mem[fp + in.C]) {
-            ++mem[fp + in.A];
-            pc = static_cast<std::size_t>(in.B);
+          NEXT;
+        OP(ForUpL)
+          if (mem[fp + ip->A] < mem[fp + ip->C]) {
+            ++mem[fp + ip->A];
+            pc = static_cast<std::size_t>(ip->B);
           }
-          break;
-        case TScriptOp::ForDownL:
-          if (mem[fp + in.A] > mem[fp + in.C]) {
-            --mem[fp + in.A];
-            pc = static_cast<std::size_t>(in.B);
+          NEXT;
+        OP(ForDownL)
+          if (mem[fp + ip->A] > mem[fp + ip->C]) {
+            --mem[fp + ip->A];
+            pc = static_cast<std::size_t>(ip->B);
           }
-          break;
-        case TScriptOp::ForUpG:
-          if (mem[in.A] < mem[in.C]) {
-            ++mem[in.A];
-            pc = static_cast<std::size_t>(in.B);
+          NEXT;
+        OP(ForUpG)
+          if (mem[ip->A] < mem[ip->C]) {
+            ++mem[ip->A];
+            pc = static_cast<std::size_t>(ip->B);
           }
-          break;
-        case TScriptOp::ForDownG:
-          if (mem[in.A] > mem[in.C]) {
-            --mem[in.A];
-            pc = static_cast<std::size_t>(in.B);
+          NEXT;
+        OP(ForDownG)
+          if (mem[ip->A] > mem[ip->C]) {
+            --mem[ip->A];
+            pc = static_cast<std::size_t>(ip->B);
           }
-          break;
-        case TScriptOp::IncL: mem[fp + in.A] = Wrap(static_cast<std::uint64_t>(mem[fp + in.A]) + static_cast<std::uint64_t>(in.B)); break;
-        case TScriptOp::IncG: mem[in.A] = Wrap(static_cast<std::uint64_t>(mem[in.A]) + static_cast<std::uint64_t>(in.B)); break;
-        case TScriptOp::CopyS: {
+          NEXT;
+        OP(IncL) mem[fp + ip->A] = Wrap(static_cast<std::uint64_t>(mem[fp + ip->A]) + static_cast<std::uint64_t>(ip->B)); NEXT;
+        OP(IncG) mem[ip->A] = Wrap(static_cast<std::uint64_t>(mem[ip->A]) + static_cast<std::uint64_t>(ip->B)); NEXT;
+        OP(CopyS) {
           const std::int64_t src = sp[-1];
           const std::int64_t dst = sp[-2];
           sp -= 2;
-          std::memmove(mem + dst, mem + src, static_cast<std::size_t>(in.A) * sizeof(std::int64_t));
-          Charge(static_cast<std::size_t>(in.A));
-          break;
+          std::memmove(mem + dst, mem + src, static_cast<std::size_t>(ip->A) * sizeof(std::int64_t));
+          steps -= Cost(static_cast<std::size_t>(ip->A));
+          NEXT;
         }
-        case TScriptOp::CopyT: {
+        OP(CopyT) {
           const std::int64_t src = sp[-1];
           const std::int64_t dst = sp[-2];
           sp -= 2;
           if (src != dst)
-            for (std::int32_t k = 0; k < in.A; ++k) {
+            for (std::int32_t k = 0; k < ip->A; ++k) {
               smem[dst + k] = smem[src + k];
-              Charge(smem[dst + k].size() + 16);
+              steps -= Cost(smem[dst + k].size() + 16);
             }
-          break;
+          NEXT;
         }
-        case TScriptOp::Call: {
-          const TScriptProcedure* callee = &Program.Procedures[static_cast<std::size_t>(in.A)];
+        OP(Call) {
+          const TScriptProcedure* callee = &Program.Procedures[static_cast<std::size_t>(ip->A)];
           if (static_cast<int>(Calls.size()) >= maxDepth)
             Fault("Recursion depth limit of " + ScriptIntToStr(maxDepth) + " nested calls exceeded");
           const std::int64_t newFp = fp + proc->FrameSlots;
@@ -511,15 +617,17 @@ class TMachine {
             std::fill(mem + newFp + callee->ParamSlots, mem + newFp + callee->FrameSlots, 0);
             Charge(static_cast<std::size_t>(callee->FrameSlots - callee->ParamSlots));
           }
+          steps -= Pending;
+          Pending = 0;
           Calls.push_back(TCallRecord{proc, pc, fp, sfp});
           proc = callee;
           code = callee->Code.data();
           pc = 0;
           fp = newFp;
           sfp = newSfp;
-          break;
+          NEXT;
         }
-        case TScriptOp::Ret: {
+        OP(Ret) {
           if (proc->Result == TScriptResultKind::Slot)
             *sp++ = mem[fp];
           else if (proc->Result == TScriptResultKind::String)
@@ -536,25 +644,40 @@ class TMachine {
           sfp = back.Sfp;
           code = proc->Code.data();
           Calls.pop_back();
-          break;
+          NEXT;
         }
-        case TScriptOp::Builtin:
-          Builtin(static_cast<TScriptBuiltinOp>(in.A), sp, ssp);
-          break;
-        case TScriptOp::Write:
-          Write(static_cast<TScriptWriteKind>(in.A), in.C, sp, ssp);
-          break;
-        case TScriptOp::WriteLn:
+        OP(Builtin)
+          Builtin(static_cast<TScriptBuiltinOp>(ip->A), sp, ssp);
+          steps -= Pending;
+          Pending = 0;
+          NEXT;
+        OP(Write)
+          Write(static_cast<TScriptWriteKind>(ip->A), ip->C, sp, ssp);
+          steps -= Pending;
+          Pending = 0;
+          NEXT;
+        OP(WriteLn)
           Output(Line);
           Line.clear();
-          break;
+          NEXT;
+      DISPATCH_END
+#if !defined(__GNUC__)
       }
-    }
+#endif
+    outOfSteps:
+      steps = 0;
+      Fault("Step budget of " + ScriptIntToStr(Limits.StepBudget) + " exhausted");
     } catch (...) {
       Remaining = steps;
+      procOut = proc;
+      pcOut = pc;
       throw;
     }
   }
+#undef OP
+#undef NEXT
+#undef DISPATCH_START
+#undef DISPATCH_END
 };
 
 }  // namespace

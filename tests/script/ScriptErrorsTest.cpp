@@ -64,12 +64,16 @@ TEST(ScriptCompileErrors, ReportMessagesWithPositions) {
   }
 }
 
-// Text that is not a program at all still ends in messages, not in a crash or a loop.
+// Text that is not a program at all, or nests too deep, still ends in
+// messages, not in a crash or a loop.
 TEST(ScriptCompileErrors, GarbageEndsInMessages) {
+  std::string longSum = "var x: Integer; begin x := x";
+  for (int i = 0; i < 5000; ++i) longSum += "+x";
   const std::string sources[] = {"", "end.", ")))(((", "begin begin begin", "program; var : ; begin end.",
-                                 "procedure function begin end.", "begin x := " + std::string(5000, '(') + " end."};
+                                 "procedure function begin end.", "begin x := " + std::string(5000, '(') + " end.",
+                                 longSum + " end."};
   for (const std::string& source : sources) {
-    SCOPED_TRACE(source);
+    SCOPED_TRACE(source.substr(0, 40));
     const TScriptRun run = RunScriptText(source);
     EXPECT_FALSE(run.Compiled);
     EXPECT_FALSE(run.Messages.empty());
