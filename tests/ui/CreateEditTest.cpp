@@ -23,6 +23,7 @@
 #include "editing/Settings.h"
 #include "editing/ToolExecuter.h"
 #include "editing/UndoRedoManager.h"
+#include "formats/Materials.h"
 #include "geometry/Primitives.h"
 #include "geometry/Scene.h"
 #include "operations/CreationTool.h"
@@ -175,6 +176,19 @@ void CreateEditTest::CreationTreeChoosesTypePanelAndMode() {
   QCOMPARE(f.State.CreateType, 1);
   QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Lights"));
   QVERIFY(FindTreeItem(tree, QStringLiteral("Primitives"))->isExpanded());
+
+  // Keys for the main window pass through the tree.
+  QList<int> forwarded;
+  f.Context.ForwardKey = [&forwarded](QKeyEvent* event) { forwarded.append(event->key()); };
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_3);
+  QTest::keyClick(tree, Qt::Key_Escape);
+  QTest::keyClick(tree, Qt::Key_Down);
+  QTest::keyClick(tree, Qt::Key_Plus, Qt::KeypadModifier);
+  QTest::keyClick(tree, Qt::Key_Plus);
+  QTest::keyClick(tree, Qt::Key_0);
+  QTest::keyClick(tree, Qt::Key_A);
+  QCOMPARE(forwarded, (QList<int>{Qt::Key_3, Qt::Key_Escape, Qt::Key_Down, Qt::Key_Plus}));
 }
 
 void CreateEditTest::ChoosingGoesThroughTheMainWindowRequest() {
@@ -414,6 +428,17 @@ void CreateEditTest::PrefabItemLoadsAndDrawsThePreview() {
 
   TFixture f;
   f.Settings.AllPrefabFilesDir = root.path().toStdString();
+  // The scene's current material is red: the preview draws old prefabs in it.
+  constexpr std::uint32_t Red = 0x000000FFu;
+  auto material = std::make_unique<TMaterial>("red");
+  auto layer = std::make_unique<TTextureLayer>();
+  layer->SetKind(TTextureLayer::KindColor);
+  layer->Color = Red;
+  layer->Texture = f.Scene.Materials->Textures.AddColour(Red);
+  material->AddLayer(std::move(layer));
+  TMaterial* red = material.get();
+  f.Scene.Materials->Add(material.release());
+  f.Scene.Materials->SetCurrentMaterial(red);
   TfrmCreateEdit form(f.Context);
   form.resize(320, 1000);
   form.show();
@@ -436,11 +461,28 @@ void CreateEditTest::PrefabItemLoadsAndDrawsThePreview() {
   TfrmPrefab* preview = form.PrefabPreview();
   const QImage picture = preview->grabFramebuffer();
   const QRgb background = picture.pixel(1, 1);
-  int drawn = 0;
+  int drawn = 0, redPixels = 0;
   for (int y = 0; y < picture.height(); y += 2)
-    for (int x = 0; x < picture.width(); x += 2)
-      if (picture.pixel(x, y) != background) ++drawn;
+    for (int x = 0; x < picture.width(); x += 2) {
+      const QRgb p = picture.pixel(x, y);
+      if (p != background) ++drawn;
+      if (qRed(p) > 200 && qGreen(p) < 40 && qBlue(p) < 40) ++redPixels;
+    }
   QVERIFY2(drawn > picture.width() * picture.height() / 40, qPrintable(QString::number(drawn)));
+  QVERIFY2(redPixels > drawn / 2, qPrintable(QStringLiteral("%1 of %2").arg(redPixels).arg(drawn)));
+  // Without edges fewer pixels are black.
+  const auto blackPixels = [](const QImage& image) {
+    int black = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == 0) ++black;
+    return black;
+  };
+  const int withEdges = blackPixels(picture);
+  preview->SetShowEdges(false);
+  QVERIFY(withEdges > 0);
+  QCOMPARE(blackPixels(preview->grabFramebuffer()), 0);
+  preview->SetShowEdges(true);
 
   ClickItem(tree, FindTreeItem(tree, QStringLiteral("broken.bpf")));
   QCOMPARE(form.PrefabInfo()->text(), QStringLiteral("Error loading prefab."));
