@@ -1,7 +1,6 @@
 #include "ui/OGLForm.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -13,71 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Errors.h"
-
-#ifndef GL_BGR
-#define GL_BGR 0x80E0
-#endif
-#ifndef GL_BGRA
-#define GL_BGRA 0x80E1
-#endif
-#ifndef GL_CLAMP_TO_EDGE
-#define GL_CLAMP_TO_EDGE 0x812F
-#endif
-#ifndef GL_MIRRORED_REPEAT
-#define GL_MIRRORED_REPEAT 0x8370
-#endif
-
 namespace brixa {
-
-// --- TGLTextureContext -------------------------------------------------------------
-
-bool TGLTextureContext::MakeCurrent() { return QOpenGLContext::currentContext() != nullptr; }
-
-std::uint32_t TGLTextureContext::UploadData(const TTextureData& data, bool linearFiltering, bool mipmaps) {
-  const int components = data.BitsPerPixel / 8;
-  if (data.Width <= 0 || data.Height <= 0 || (components != 3 && components != 4) ||
-      data.Data.size() < static_cast<std::size_t>(data.Width) * data.Height * components)
-    throw EBrixaError("The image has no pixels to upload.");
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const GLenum format = components == 4 ? GL_BGRA : GL_BGR;
-  const GLint plain = linearFiltering ? GL_LINEAR : GL_NEAREST;
-  const GLint mipmapped = linearFiltering ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-  if (mipmaps) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, plain);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, components, data.Width, data.Height, format, GL_UNSIGNED_BYTE,
-                      data.Data.data());
-  } else {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, plain);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, plain);
-    glTexImage2D(GL_TEXTURE_2D, 0, components, data.Width, data.Height, 0, format, GL_UNSIGNED_BYTE,
-                 data.Data.data());
-  }
-  return name;
-}
-
-void TGLTextureContext::SetWrapMode(std::uint32_t glName, std::uint8_t wrapMode) {
-  if (wrapMode == TTexture::WrapRepeat) return;
-  const GLint mode = wrapMode == TTexture::WrapMirroredRepeat ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
-  glBindTexture(GL_TEXTURE_2D, glName);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
-}
-
-void TGLTextureContext::DeleteTexture(std::uint32_t glName) {
-  const GLuint name = glName;
-  if (QOpenGLContext::currentContext() != nullptr) glDeleteTextures(1, &name);
-}
-
-TGLTextureContext& TGLTextureContext::Shared() {
-  static TGLTextureContext context;
-  return context;
-}
 
 // --- Label font ----------------------------------------------------------------------
 

@@ -7,34 +7,13 @@
 // display lists of bitmap glyphs (a 12-pixel fixed-pitch font, codes 0..126,
 // list 127 empty), built once per share group and drawn by DrawText at the
 // current raster position.
-//
-// TGLTextureContext is the texture context the scene's textures and the
-// renderer upload into: it does not switch contexts (switching inside a
-// QOpenGLWidget's paint breaks the widget's framebuffer) and only checks that
-// some context of the share group is current.
 
 #include <QOpenGLWidget>
 
 #include <cstdint>
 #include <string_view>
 
-#include "formats/Textures.h"
-
 namespace brixa {
-
-class TGLTextureContext : public TTextureContext {
- public:
-  // True when a GL context is current (inside a paint, or after makeCurrent()).
-  bool MakeCurrent() override;
-  // glGenTextures, modulate, unpack alignment 1, BGR(A) bytes; with mipmaps
-  // gluBuild2DMipmaps, else glTexImage2D; linear or nearest filtering.
-  std::uint32_t UploadData(const TTextureData& data, bool linearFiltering, bool mipmaps) override;
-  void SetWrapMode(std::uint32_t glName, std::uint8_t wrapMode) override;
-  void DeleteTexture(std::uint32_t glName) override;
-
-  // The one instance every window shares.
-  static TGLTextureContext& Shared();
-};
 
 class TOGLForm : public QOpenGLWidget {
   Q_OBJECT

@@ -134,7 +134,10 @@ Tfrm3d::Tfrm3d(TEditorContext& context, QWidget* parent)
   ActionFocusSelection()->setVisible(false);
   ActionZoomAll()->setVisible(false);
   FRenderer.SetScene(context.Scene);
-  FRenderer.SetTextureContext(&TGLTextureContext::Shared());
+  // Uploads happen inside a paint or after makeCurrent(): whatever context is
+  // current shares its textures with every view.
+  FTextureLoader.MakeCurrentFunction = [] { return QOpenGLContext::currentContext() != nullptr; };
+  FRenderer.SetTextureContext(&FTextureLoader);
   UpdateProjection();
   SetRenderMode(rmTextured);
 }
@@ -200,18 +203,8 @@ TRay Tfrm3d::PickRay(int x, int y) const {
 
 std::optional<TPoint3D> Tfrm3d::GizmoPosition() const {
   TScene* scene = Scene();
-  if (!scene) return std::nullopt;
-  TVertice* centre = nullptr;
-  switch (EditMode()) {
-    case kObject: centre = scene->PrimitiveSelector->SelectionCenter(); break;
-    case kFace:
-    case kPolygon: centre = scene->PolygonSelector->SelectionCenter(); break;
-    case kEdge: centre = scene->EdgeSelector->SelectionCenter(); break;
-    case kVertex: centre = scene->VertexSelector->SelectionCenter(); break;
-    default: break;
-  }
-  if (!centre || centre->IsUndefined()) return std::nullopt;
-  return centre->Position();
+  if (!scene || !UpdateGizmoPosition(*scene, EditMode())) return std::nullopt;
+  return scene->Gizmo->GizmoPosition.Position();
 }
 
 int Tfrm3d::PickGizmoHandle(int x, int y) const {
@@ -553,6 +546,7 @@ void Tfrm3d::EndDrags() {
   LeftDown = RightDown = MiddleDown = false;
   ToolRunning = false;
   Picking = false;
+  FAltPick = false;
   GizmoHandle = ghNone;
   if (Context.State) Context.State->MouseButtonDown = false;
 }
@@ -594,6 +588,7 @@ void Tfrm3d::mousePressEvent(QMouseEvent* event) {
       const bool showGizmo = !Context.Settings || Context.Settings->Render.ToggleGizmo;
       if (modifiers & Qt::AltModifier) {
         Picking = true;
+        FAltPick = true;
         // Joints are picked in skeleton mode once skeleton picking exists;
         // every other mode picks whole objects here.
         if (mode != kSkeleton) scene->PrimitiveSelector->PickByRay(PickRay(x, y), !(modifiers & Qt::ControlModifier));
@@ -729,7 +724,10 @@ void Tfrm3d::mouseReleaseEvent(QMouseEvent* event) {
         SelectInRectangle(!ctrl);
       }
       ClearRubberBand();
-    } else if (Picking) {
+    } else if (Picking && !FAltPick) {
+      // A Shift click without a band; an Alt pick was complete at pointer-down
+      // (picking again here would undo a Ctrl toggle or pick an element
+      // instead of the object).
       PickAt(x, y, !ctrl);
     }
     // Snapping lands what the drag moved on the grid: once per release, and
@@ -750,6 +748,7 @@ void Tfrm3d::mouseReleaseEvent(QMouseEvent* event) {
     LeftDown = false;
     ToolRunning = false;
     Picking = false;
+    FAltPick = false;
   }
   ClearHighlights();
   RequestRedraw();

@@ -25,6 +25,7 @@
 #include "editing/Selector.h"
 #include "render/Camera.h"
 #include "render/SceneRenderer.h"
+#include "render/TextureUpload.h"
 #include "ui/ViewPort.h"
 
 namespace brixa {
@@ -148,10 +149,13 @@ class Tfrm3d : public TfrmViewPort {
   void EndDrags();
   void RenderNow();
 
+  TOpenGLTextureLoader FTextureLoader;
   TSceneRenderer FRenderer;
   QString FModeCaption;
   // The pointer left the view during the drag: the release opens no menu.
   bool FLeftView = false;
+  // The pick of this press was an Alt pick (done at pointer-down).
+  bool FAltPick = false;
   // A drag step of the current tool ran.
   bool FToolRan = false;
   TGLMultitexture FMultitexture;
