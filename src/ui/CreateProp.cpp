@@ -78,6 +78,16 @@ TfraCreatePropDefault::TfraCreatePropDefault(TEditorContext& context, TCreatePan
   layout->addStretch(1);
 }
 
+TfraCreatePropDefault::~TfraCreatePropDefault() {
+  // A field that has the focus reports "editing finished" while the widget
+  // base class deletes it, after the fields are gone: cut the fields off first.
+  for (const TNumberField& field : fields_) {
+    field.Edit->removeEventFilter(this);
+    field.Edit->disconnect(this);
+    if (field.Spinner) field.Spinner->disconnect(this);
+  }
+}
+
 QString TfraCreatePropDefault::Title() const { return title_->text(); }
 
 TCreationSettings& TfraCreatePropDefault::Creation() const { return context_.Settings->Creation; }

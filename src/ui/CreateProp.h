@@ -69,6 +69,7 @@ class TfraCreatePropDefault : public QWidget {
 
  public:
   TfraCreatePropDefault(TEditorContext& context, TCreatePanelKind kind, QWidget* parent = nullptr);
+  ~TfraCreatePropDefault() override;
   TCreatePanelKind Kind() const { return kind_; }
   QString Title() const;
 

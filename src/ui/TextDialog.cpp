@@ -149,6 +149,14 @@ TfrmCreateText::TfrmCreateText(TFontInfo& lastFont, QWidget* parent) : QDialog(p
   setFixedSize(sizeHint());
 }
 
+TfrmCreateText::~TfrmCreateText() {
+  // Leaving a focused field while the dialog is deleted must not reach the
+  // handlers of a half-destroyed dialog.
+  for (QObject* control : std::initializer_list<QObject*>{font_, width_, height_, lock_, extrusion_, render3d_,
+                                                          quality_, bold_, italic_, text_, ok_})
+    control->disconnect(this);
+}
+
 QFont TfrmCreateText::PreviewFont() const {
   QFont font(font_->currentText());
   font.setPixelSize(PreviewFontSize);

@@ -27,6 +27,7 @@ class TfrmCreateText : public QDialog {
   // lastFont: the last confirmed choices; restored when it names a font,
   // overwritten on OK.
   explicit TfrmCreateText(TFontInfo& lastFont, QWidget* parent = nullptr);
+  ~TfrmCreateText() override;
 
   // The choices as a font description: face, width, height, extrusion (0
   // when the field holds no number), style bits (1 bold, 2 italic), quality.
