@@ -110,6 +110,7 @@ struct TSym {
   std::int64_t StrOff = 0;
   int Routine = -1;
   TBuiltin Builtin = TBuiltin::Write;
+  mutable bool Used = false;  // a variable named anywhere after its declaration
 };
 
 struct TParam {
@@ -168,12 +169,12 @@ class TCompiler {
       : Source(source), Program(program), Messages(messages) {}
 
   bool Run() {
-    Tokens = TokenizeScript(Source, [this](TScriptPos pos, const std::string& text) { Record(pos, text); });
-    MakeBuiltins();
     Program.Procedures.emplace_back();
     CurProc = 0;
     InMain = true;
     try {
+      Tokens = TokenizeScript(Source, [this](TScriptPos pos, const std::string& text) { Record(pos, text); });
+      MakeBuiltins();
       ParseProgram();
     } catch (const TAbort&) {
     } catch (const TStop&) {
@@ -189,6 +190,9 @@ class TCompiler {
     std::stable_sort(Messages.begin(), Messages.end(), [](const TScriptMessage& a, const TScriptMessage& b) {
       return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
     });
+    // Hints only matter once the text compiles.
+    if (ErrorCount() > 0)
+      std::erase_if(Messages, [](const TScriptMessage& m) { return m.Kind != TScriptMessageKind::Error; });
     return ErrorCount() == 0;
   }
 
@@ -238,6 +242,14 @@ class TCompiler {
       Messages.push_back(TScriptMessage{TScriptMessageKind::Error, "Too many errors", pos.Line, pos.Column});
       throw TStop{};
     }
+  }
+
+  // Hints about variables of the innermost scope that nothing refers to.
+  void HintUnusedVariables() {
+    for (const auto& [name, sym] : Scopes.back())
+      if (sym->Kind == SK::Var && !sym->Used && sym->Pos.Line > 0)
+        Messages.push_back(TScriptMessage{TScriptMessageKind::Hint, "Variable '" + sym->Spelling + "' is declared but never used",
+                                          sym->Pos.Line, sym->Pos.Column});
   }
 
   [[noreturn]] void Fail(TScriptPos pos, const std::string& text) {
@@ -472,6 +484,7 @@ class TCompiler {
     Emit(TScriptOp::Ret);
     if (!AcceptKw("end")) Expected("'end'");
     if (!IsSym(".")) Expected("'.'");
+    HintUnusedVariables();
   }
 
   // Skips to just after the next `what` at this nesting level (or to the end).
@@ -789,6 +802,7 @@ class TCompiler {
       s.Pos = p.Pos;
       s.Type = p.Type;
       s.ByRef = p.ByRef;
+      s.Used = true;  // parameters are part of the heading, used or not
       TScriptParamInfo info;
       info.SlotSize = p.Type->Slots;
       info.StrSize = p.Type->Strs;
@@ -815,6 +829,7 @@ class TCompiler {
       s.Kind = SK::Var;
       s.Spelling = "Result";
       s.Type = result;
+      s.Used = true;
       Syms.push_back(std::move(s));
       CurResult = &Syms.back();
       if (Scopes.back().count("result") == 0) Scopes.back()["result"] = &Syms.back();
@@ -833,6 +848,7 @@ class TCompiler {
     PatchAll(Exits, Here());
     Exits.clear();
     Emit(TScriptOp::Ret);
+    HintUnusedVariables();
     Scopes.pop_back();
     CurProc = 0;
     InMain = true;
@@ -973,6 +989,7 @@ class TCompiler {
     const TSym* v = Lookup(key);
     if (v == nullptr) Fail(varPos, "Unknown identifier '" + Tokens[Tok - 1].Spelling + "'");
     if (v->Kind != SK::Var || v->ByRef || !v->Type->IsOrdinal()) Fail(varPos, "Illegal counter variable");
+    v->Used = true;
     ExpectSym(":=");
     PExpr start = Coerce(Expression(), v->Type);
     bool down = false;
@@ -1114,6 +1131,7 @@ class TCompiler {
   }
 
   PExpr VarExpr(const TSym* s, TScriptPos pos) {
+    s->Used = true;
     auto e = std::make_unique<TExpr>();
     e->Kind = EK::Var;
     e->Sym = s;

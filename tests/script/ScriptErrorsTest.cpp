@@ -71,13 +71,29 @@ TEST(ScriptCompileErrors, GarbageEndsInMessages) {
   for (int i = 0; i < 5000; ++i) longSum += "+x";
   const std::string sources[] = {"", "end.", ")))(((", "begin begin begin", "program; var : ; begin end.",
                                  "procedure function begin end.", "begin x := " + std::string(5000, '(') + " end.",
-                                 longSum + " end."};
+                                 longSum + " end.", "begin " + std::string(100, '?') + " end."};
   for (const std::string& source : sources) {
     SCOPED_TRACE(source.substr(0, 40));
     const TScriptRun run = RunScriptText(source);
     EXPECT_FALSE(run.Compiled);
     EXPECT_FALSE(run.Messages.empty());
   }
+}
+
+// Variables nothing refers to get a hint; the script still compiles. Parameters,
+// counters and variables only assigned to count as used.
+TEST(ScriptCompileHints, UnusedVariables) {
+  const TScriptRun run = RunScriptText(
+      "var used, unused: Integer;\n"
+      "procedure P(param: Integer);\n"
+      "var local, counter, written: Integer;\n"
+      "begin for counter := 1 to 2 do written := 1 end;\n"
+      "begin used := 1; P(used) end.");
+  EXPECT_TRUE(run.Compiled);
+  std::vector<std::string> got;
+  for (const TScriptMessage& m : run.Messages) got.push_back(m.ToString());
+  EXPECT_EQ(got, (std::vector<std::string>{"[Hint] (1:11): Variable 'unused' is declared but never used",
+                                           "[Hint] (3:5): Variable 'local' is declared but never used"}));
 }
 
 struct TRuntimeCase {
