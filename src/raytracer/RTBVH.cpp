@@ -183,7 +183,6 @@ bool TRTBVH::Traverse(const TRTRay& ray, THit& hit, double tMax) const {
   int top = 0;
   std::uint32_t current = 0;
   bool found = false;
-  TRTShadeRec scratch;
   for (;;) {
     const TNode& node = FNodes[current];
     // Slab test; NaN (origin on a slab plane of a parallel ray) leaves the
@@ -219,9 +218,11 @@ bool TRTBVH::Traverse(const TRTRay& ray, THit& hit, double tMax) const {
               ok = TRTSphere::Intersect(s.Centre, s.Radius, ray, t);
               break;
             }
-            default:
+            default: {
+              TRTShadeRec scratch;
               ok = AnyHit ? FElements[index]->ShadowHit(ray, t, tMax) : FElements[index]->Hit(ray, t, scratch);
               break;
+            }
           }
           if (!ok) continue;
           if (AnyHit) {
