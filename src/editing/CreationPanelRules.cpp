@@ -125,22 +125,38 @@ constexpr std::array<TCreationFieldSpec, 4> Torus = {{
 template <class TSettingsRef>
 auto& Setting(TSettingsRef& s, TCreationField field) {
   switch (field) {
-    case F::GridSubX: return s.DefaultSubX;
-    case F::GridSubY: return s.DefaultSubY;
-    case F::Width: return s.DefaultWidth;
-    case F::Height: return s.DefaultHeight;
-    case F::Depth: return s.DefaultDepth;
-    case F::DivX: return s.DefaultDivX;
-    case F::DivY: return s.DefaultDivY;
-    case F::DivZ: return s.DefaultDivZ;
-    case F::CylinderSides: return s.DefaultCylinder;
-    case F::CylinderSegments: return s.DefaultCylinderSegments;
-    case F::EllipseSides: return s.DefaultEllipse;
-    case F::SphereSegments: return s.DefaultSphereSegments;
-    case F::TorusSegments: return s.DefaultTorusSegments;
-    case F::TorusPolygons: return s.DefaultTorusPolygonsPerSegment;
-    case F::TorusOuter: return s.DefaultTorusOuterRadius;
-    case F::TorusInner: return s.DefaultTorusInnerRadius;
+    case F::GridSubX:
+      return s.DefaultSubX;
+    case F::GridSubY:
+      return s.DefaultSubY;
+    case F::Width:
+      return s.DefaultWidth;
+    case F::Height:
+      return s.DefaultHeight;
+    case F::Depth:
+      return s.DefaultDepth;
+    case F::DivX:
+      return s.DefaultDivX;
+    case F::DivY:
+      return s.DefaultDivY;
+    case F::DivZ:
+      return s.DefaultDivZ;
+    case F::CylinderSides:
+      return s.DefaultCylinder;
+    case F::CylinderSegments:
+      return s.DefaultCylinderSegments;
+    case F::EllipseSides:
+      return s.DefaultEllipse;
+    case F::SphereSegments:
+      return s.DefaultSphereSegments;
+    case F::TorusSegments:
+      return s.DefaultTorusSegments;
+    case F::TorusPolygons:
+      return s.DefaultTorusPolygonsPerSegment;
+    case F::TorusOuter:
+      return s.DefaultTorusOuterRadius;
+    case F::TorusInner:
+      return s.DefaultTorusInnerRadius;
   }
   throw EBrixaError("Unknown creation field");
 }
@@ -183,25 +199,36 @@ std::span<const TCreationTreeItem> CreationTreeItems() { return TreeItems; }
 
 TCreatePanelKind CreatePanelForType(int type) {
   switch (type) {
-    case 12: return TCreatePanelKind::Grid;
-    case 4: return TCreatePanelKind::Polyline;
-    case 0: return TCreatePanelKind::Rectangle;
-    case 1: return TCreatePanelKind::Cube;
-    case 18: return TCreatePanelKind::Ellipse;
-    case 2: return TCreatePanelKind::Pyramid;
-    case 3: return TCreatePanelKind::Cylinder;
-    case 6: return TCreatePanelKind::Sphere;
-    case 7: return TCreatePanelKind::Torus;
-    case 21: return TCreatePanelKind::Animation;
-    case 10: return TCreatePanelKind::Prefab;
-    default: return TCreatePanelKind::None;
+    case 12:
+      return TCreatePanelKind::Grid;
+    case 4:
+      return TCreatePanelKind::Polyline;
+    case 0:
+      return TCreatePanelKind::Rectangle;
+    case 1:
+      return TCreatePanelKind::Cube;
+    case 18:
+      return TCreatePanelKind::Ellipse;
+    case 2:
+      return TCreatePanelKind::Pyramid;
+    case 3:
+      return TCreatePanelKind::Cylinder;
+    case 6:
+      return TCreatePanelKind::Sphere;
+    case 7:
+      return TCreatePanelKind::Torus;
+    case 21:
+      return TCreatePanelKind::Animation;
+    case 10:
+      return TCreatePanelKind::Prefab;
+    default:
+      return TCreatePanelKind::None;
   }
 }
 
 int EditModeForCreateType(int type) { return type == 20 || type == 21 ? emSkeleton : emObject; }
 
-void ApplyCreateType(TScene& scene, TEditorState& state, TCreationSettings& creation, int type,
-                     bool keepSelection) {
+void ApplyCreateType(TScene& scene, TEditorState& state, TCreationSettings& creation, int type, bool keepSelection) {
   scene.PrimitiveSelector->DeselectAll();
   if (type != 20 && type != 21) scene.SelectedSkeletons->Clear();
   state.CreateType = type;
@@ -216,19 +243,21 @@ bool CreationFieldAcceptsKey(const TCreationFieldSpec& spec, char ch) {
   return std::strchr(spec.Keys, ch) != nullptr;
 }
 
-int CreationFieldValue(const TCreationSettings& settings, TCreationField field) {
-  return Setting(settings, field);
-}
+int CreationFieldValue(const TCreationSettings& settings, TCreationField field) { return Setting(settings, field); }
 
 int CreationFieldMinimum(TCreationField field) {
   switch (field) {
     case F::CylinderSides:
     case F::EllipseSides:
-    case F::SphereSegments: return 3;
-    case F::TorusSegments: return 4;
+    case F::SphereSegments:
+      return 3;
+    case F::TorusSegments:
+      return 4;
     case F::TorusPolygons:
-    case F::TorusOuter: return 2;
-    default: return 1;
+    case F::TorusOuter:
+      return 2;
+    default:
+      return 1;
   }
 }
 
@@ -315,17 +344,28 @@ std::span<const TCreationFieldSpec> TorusFields() { return Torus; }
 
 const char* CreatePanelTitle(TCreatePanelKind kind) {
   switch (kind) {
-    case TCreatePanelKind::Grid: return " Create Grid properties";
-    case TCreatePanelKind::Rectangle: return " Create Rectangle properties";
-    case TCreatePanelKind::Cube: return " Create Cube properties";
-    case TCreatePanelKind::Ellipse: return " Create Ellipse properties";
-    case TCreatePanelKind::Pyramid: return " Create Pyramid properties";
-    case TCreatePanelKind::Cylinder: return " Create Cylinder properties";
-    case TCreatePanelKind::Polyline: return " Create Polyline properties";
-    case TCreatePanelKind::Sphere: return " Create Sphere properties";
-    case TCreatePanelKind::Torus: return " Create Torus properties";
-    case TCreatePanelKind::Prefab: return " Prefab Preview";
-    default: return " No Create properties available";
+    case TCreatePanelKind::Grid:
+      return " Create Grid properties";
+    case TCreatePanelKind::Rectangle:
+      return " Create Rectangle properties";
+    case TCreatePanelKind::Cube:
+      return " Create Cube properties";
+    case TCreatePanelKind::Ellipse:
+      return " Create Ellipse properties";
+    case TCreatePanelKind::Pyramid:
+      return " Create Pyramid properties";
+    case TCreatePanelKind::Cylinder:
+      return " Create Cylinder properties";
+    case TCreatePanelKind::Polyline:
+      return " Create Polyline properties";
+    case TCreatePanelKind::Sphere:
+      return " Create Sphere properties";
+    case TCreatePanelKind::Torus:
+      return " Create Torus properties";
+    case TCreatePanelKind::Prefab:
+      return " Prefab Preview";
+    default:
+      return " No Create properties available";
   }
 }
 

@@ -23,11 +23,11 @@ struct TEditorState;
 // --- Toolbox ---------------------------------------------------------------
 
 struct TToolboxButton {
-  int Command;          // the toolbox command index it selects
+  int Command;  // the toolbox command index it selects
   const char* Caption;
   const char* Hint;
-  int Contexts;         // bit c set: enabled in edit context c
-  int Modes;            // bit m set: enabled in edit mode m
+  int Contexts;  // bit c set: enabled in edit context c
+  int Modes;     // bit m set: enabled in edit mode m
 };
 
 // The toolbox buttons in layout order (commands 0-29, then 34 "Noise").
@@ -83,8 +83,7 @@ int EditModeForCreateType(int type);
 // becomes the type, the editor switches to scene editing in the type's mode
 // (keepSelection: the "toggleSelection" setting), and a joint makes joint
 // creation (command 30) the active command.
-void ApplyCreateType(TScene& scene, TEditorState& state, TCreationSettings& creation, int type,
-                     bool keepSelection);
+void ApplyCreateType(TScene& scene, TEditorState& state, TCreationSettings& creation, int type, bool keepSelection);
 
 // --- Number fields of the creation panels -------------------------------------
 

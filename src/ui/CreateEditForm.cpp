@@ -51,10 +51,10 @@ struct TCSGButton {
   const char* Hint;
 };
 constexpr TCSGButton CSGButtonSpecs[5] = {{"Unite", "Merge objects"},
-                                      {"Subtract", "Subtract an object from other(s)"},
-                                      {"Split", "Subtract and Intersect combined"},
-                                      {"Intersect", "Get the overlapping part of objects"},
-                                      {"Slice", "Cut objects into two parts"}};
+                                          {"Subtract", "Subtract an object from other(s)"},
+                                          {"Split", "Subtract and Intersect combined"},
+                                          {"Intersect", "Get the overlapping part of objects"},
+                                          {"Slice", "Cut objects into two parts"}};
 
 bool IsPrefabFile(const std::filesystem::path& path) {
   std::string extension = path.extension().string();
@@ -362,9 +362,9 @@ bool TfrmCreateEdit::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const int code = key->key();
     const bool keypad = key->modifiers() & Qt::KeypadModifier;
-    const bool forwarded = (code >= Qt::Key_1 && code <= Qt::Key_9) || code == Qt::Key_Escape ||
-                           code == Qt::Key_Left || code == Qt::Key_Right || code == Qt::Key_Up ||
-                           code == Qt::Key_Down || (keypad && (code == Qt::Key_Plus || code == Qt::Key_Minus));
+    const bool forwarded = (code >= Qt::Key_1 && code <= Qt::Key_9) || code == Qt::Key_Escape || code == Qt::Key_Left ||
+                           code == Qt::Key_Right || code == Qt::Key_Up || code == Qt::Key_Down ||
+                           (keypad && (code == Qt::Key_Plus || code == Qt::Key_Minus));
     if (forwarded) {
       context_.ForwardKey(key);
       return true;

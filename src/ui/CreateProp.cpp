@@ -302,16 +302,26 @@ TfraCreatePropNone::TfraCreatePropNone(TEditorContext& context, QWidget* parent)
 
 TfraCreatePropDefault* CreatePropertyPanel(TCreatePanelKind kind, TEditorContext& context, QWidget* parent) {
   switch (kind) {
-    case TCreatePanelKind::Grid: return new TfraCreatePropGrid(context, parent);
-    case TCreatePanelKind::Rectangle: return new TfraCreatePropRectangle(context, parent);
-    case TCreatePanelKind::Cube: return new TfraCreatePropCube(context, parent);
-    case TCreatePanelKind::Ellipse: return new TfraCreatePropEllipse(context, parent);
-    case TCreatePanelKind::Pyramid: return new TfraCreatePropPyramid(context, parent);
-    case TCreatePanelKind::Cylinder: return new TfraCreatePropCylinder(context, parent);
-    case TCreatePanelKind::Polyline: return new TfraCreatePropPolyline(context, parent);
-    case TCreatePanelKind::Sphere: return new TfraCreatePropSphere(context, parent);
-    case TCreatePanelKind::Torus: return new TfraCreatePropTorus(context, parent);
-    default: return new TfraCreatePropNone(context, parent);
+    case TCreatePanelKind::Grid:
+      return new TfraCreatePropGrid(context, parent);
+    case TCreatePanelKind::Rectangle:
+      return new TfraCreatePropRectangle(context, parent);
+    case TCreatePanelKind::Cube:
+      return new TfraCreatePropCube(context, parent);
+    case TCreatePanelKind::Ellipse:
+      return new TfraCreatePropEllipse(context, parent);
+    case TCreatePanelKind::Pyramid:
+      return new TfraCreatePropPyramid(context, parent);
+    case TCreatePanelKind::Cylinder:
+      return new TfraCreatePropCylinder(context, parent);
+    case TCreatePanelKind::Polyline:
+      return new TfraCreatePropPolyline(context, parent);
+    case TCreatePanelKind::Sphere:
+      return new TfraCreatePropSphere(context, parent);
+    case TCreatePanelKind::Torus:
+      return new TfraCreatePropTorus(context, parent);
+    default:
+      return new TfraCreatePropNone(context, parent);
   }
 }
 

@@ -67,8 +67,7 @@ class TPreviewTextureContext : public TTextureContext {
     if (mipmaps) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                       linearFiltering ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
-      gluBuild2DMipmaps(GL_TEXTURE_2D, components, data.Width, data.Height, format, GL_UNSIGNED_BYTE,
-                        data.Data.data());
+      gluBuild2DMipmaps(GL_TEXTURE_2D, components, data.Width, data.Height, format, GL_UNSIGNED_BYTE, data.Data.data());
     } else {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, magnify);
       glTexImage2D(GL_TEXTURE_2D, 0, components, data.Width, data.Height, 0, format, GL_UNSIGNED_BYTE,
@@ -79,7 +78,7 @@ class TPreviewTextureContext : public TTextureContext {
 
   void SetWrapMode(std::uint32_t glName, std::uint8_t wrapMode) override {
     glBindTexture(GL_TEXTURE_2D, glName);
-    const GLint mode = wrapMode == TTexture::WrapClampToEdge ? 0x812F /* GL_CLAMP_TO_EDGE */
+    const GLint mode = wrapMode == TTexture::WrapClampToEdge      ? 0x812F /* GL_CLAMP_TO_EDGE */
                        : wrapMode == TTexture::WrapMirroredRepeat ? 0x8370 /* GL_MIRRORED_REPEAT */
                                                                   : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
@@ -205,10 +204,9 @@ void TfrmPrefab::LoadPreview(const std::string& path) {
   for (TTexture* texture : materials_->Lightmaps) texture->Context = textureContext_.get();
 
   const TBasePrimitive* object = objects_.Items(0);
-  info_ = object ? QStringLiteral("Polygons: %1   Vertices: %2")
-                       .arg(object->Polygons.Count())
-                       .arg(object->Vertices.Count())
-                 : QStringLiteral("Error loading prefab.");
+  info_ =
+      object ? QStringLiteral("Polygons: %1   Vertices: %2").arg(object->Polygons.Count()).arg(object->Vertices.Count())
+             : QStringLiteral("Error loading prefab.");
   if (current) doneCurrent();
   emit InfoChanged(info_);
   update();

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cmath>
@@ -71,7 +72,8 @@ TfrmCreateText::TfrmCreateText(TFontInfo& lastFont, QWidget* parent) : QDialog(p
   render3d_ = new QCheckBox(QStringLiteral("Render Extrusion (3D)"), this);
   render3d_->setChecked(true);
   quality_ = new QComboBox(this);
-  quality_->addItems({QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High"), QStringLiteral("Perfect")});
+  quality_->addItems(
+      {QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High"), QStringLiteral("Perfect")});
   bold_ = new QCheckBox(QStringLiteral("Bold"), this);
   italic_ = new QCheckBox(QStringLiteral("Italic"), this);
   text_ = new QLineEdit(this);
@@ -147,6 +149,7 @@ TfrmCreateText::TfrmCreateText(TFontInfo& lastFont, QWidget* parent) : QDialog(p
   RedrawPreview();
   text_->setFocus();
   setFixedSize(sizeHint());
+  if (const QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 }
 
 TfrmCreateText::~TfrmCreateText() {

@@ -25,8 +25,8 @@ struct TFieldCase {
   // Settings before: outer and inner torus radius (the other fields start at
   // their defaults).
   int OuterBefore, InnerBefore;
-  int Expected;          // the field's setting afterwards
-  int ExpectedOuter;     // torus radii afterwards
+  int Expected;       // the field's setting afterwards
+  int ExpectedOuter;  // torus radii afterwards
   int ExpectedInner;
   bool Rewrite;
   bool PartnerChanged;
@@ -77,9 +77,8 @@ TEST_P(CreationFieldEdit, ChangesSettingsFromTheValuesBeforeTheEdit) {
   EXPECT_EQ(edit.Rewrite, c.Rewrite);
   EXPECT_EQ(edit.PartnerChanged, c.PartnerChanged);
   // No other setting moves.
-  for (F other : {F::GridSubX, F::GridSubY, F::Width, F::Height, F::Depth, F::DivX, F::DivY, F::DivZ,
-                  F::CylinderSides, F::CylinderSegments, F::EllipseSides, F::SphereSegments, F::TorusSegments,
-                  F::TorusPolygons}) {
+  for (F other : {F::GridSubX, F::GridSubY, F::Width, F::Height, F::Depth, F::DivX, F::DivY, F::DivZ, F::CylinderSides,
+                  F::CylinderSegments, F::EllipseSides, F::SphereSegments, F::TorusSegments, F::TorusPolygons}) {
     if (other != c.Field) {
       EXPECT_EQ(CreationFieldValue(settings, other), CreationFieldValue(before, other));
     }
@@ -155,10 +154,9 @@ TEST(Toolbox, EnablingFollowsContextsAndModes) {
     int Command, Context, Mode;
     bool Enabled;
   } cases[] = {
-      {0, 0, 1, true},  {0, 2, 0, true},   {1, 1, 0, false}, {2, 0, 1, false}, {2, 2, 5, true},
-      {2, 1, 3, false}, {4, 1, 3, true},   {4, 2, 3, false}, {9, 2, 2, true},  {14, 1, 1, false},
-      {20, 1, 0, false}, {20, 2, 4, true}, {29, 1, 0, true}, {34, 1, 1, true}, {34, 1, 5, false},
-      {30, 1, 0, false}, {31, 1, 1, false},
+      {0, 0, 1, true},  {0, 2, 0, true},  {1, 1, 0, false},  {2, 0, 1, false},  {2, 2, 5, true},   {2, 1, 3, false},
+      {4, 1, 3, true},  {4, 2, 3, false}, {9, 2, 2, true},   {14, 1, 1, false}, {20, 1, 0, false}, {20, 2, 4, true},
+      {29, 1, 0, true}, {34, 1, 1, true}, {34, 1, 5, false}, {30, 1, 0, false}, {31, 1, 1, false},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(IsToolboxButtonEnabled(c.Command, c.Context, c.Mode), c.Enabled)

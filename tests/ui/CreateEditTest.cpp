@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QGroupBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -250,8 +250,10 @@ void CreateEditTest::ModeAndToolboxButtonsFollowContextAndMode() {
       QCOMPARE(form.ModeButton(m)->isEnabled(), c.ModesEnabled.contains(m));
       QCOMPARE(form.ModeButton(m)->isChecked(), m == c.Mode);
     }
-    for (int command : c.CommandsEnabled) QVERIFY2(form.ToolboxButton(command)->isEnabled(), qPrintable(QString::number(command)));
-    for (int command : c.CommandsDisabled) QVERIFY2(!form.ToolboxButton(command)->isEnabled(), qPrintable(QString::number(command)));
+    for (int command : c.CommandsEnabled)
+      QVERIFY2(form.ToolboxButton(command)->isEnabled(), qPrintable(QString::number(command)));
+    for (int command : c.CommandsDisabled)
+      QVERIFY2(!form.ToolboxButton(command)->isEnabled(), qPrintable(QString::number(command)));
     QCOMPARE(form.CreateTree()->isEnabled(), c.TreeEnabled);
     for (QPushButton* csg : form.CSGButtons()) QVERIFY(!csg->isEnabled());
   }
@@ -453,7 +455,8 @@ void CreateEditTest::PrefabItemLoadsAndDrawsThePreview() {
 
   ClickItem(tree, FindTreeItem(tree, QStringLiteral("Wedge.BPF")));
   QCOMPARE(f.State.CreateType, 10);
-  QCOMPARE(QString::fromStdString(f.Settings.Creation.CurrentPrefabFile), root.filePath(QStringLiteral("shapes/Wedge.BPF")));
+  QCOMPARE(QString::fromStdString(f.Settings.Creation.CurrentPrefabFile),
+           root.filePath(QStringLiteral("shapes/Wedge.BPF")));
   QCOMPARE(form.CurrentPropertyPanel(), form.PrefabPreview()->parentWidget());
   QCOMPARE(form.PrefabInfo()->text(), QStringLiteral("Polygons: 5   Vertices: 5"));
   QVERIFY(f.Scene.Primitives.Count() == 0);  // the scene is not touched
@@ -512,8 +515,9 @@ void CreateEditTest::PrefabPreviewMouse() {
   QCOMPARE(preview.PreviewAngleY(), 10.0);
   QCOMPARE(preview.PreviewAngleX(), 4.0);
   // Each move counts from the press position.
-  QMouseEvent shifted(QEvent::MouseMove, QPointF(centre + QPoint(0, 6)), preview.mapToGlobal(QPointF(centre + QPoint(0, 6))),
-                      Qt::NoButton, Qt::RightButton, Qt::ShiftModifier);
+  QMouseEvent shifted(QEvent::MouseMove, QPointF(centre + QPoint(0, 6)),
+                      preview.mapToGlobal(QPointF(centre + QPoint(0, 6))), Qt::NoButton, Qt::RightButton,
+                      Qt::ShiftModifier);
   QApplication::sendEvent(&preview, &shifted);
   QCOMPARE(preview.PreviewDistance(), -1006.0);
   QTest::mouseRelease(&preview, Qt::RightButton, {}, centre);
