@@ -3,12 +3,15 @@
 // step per drag), the skipped degenerate drag steps, and the pictures it draws.
 #include <QApplication>
 #include <QImage>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
+
+#include <GL/gl.h>
 
 #include <cmath>
 #include <memory>
@@ -27,6 +30,7 @@
 #include "render/TextureUpload.h"
 #include "ui/EditorContext.h"
 #include "ui/GLDefaults.h"
+#include "ui/OGLForm.h"
 #include "ui/View3d.h"
 
 using namespace brixa;
@@ -139,6 +143,26 @@ QRect CubeRect(const TViewFixture& f) {
   return rect.adjusted(-3, -3, 3, 3).intersected(QRect(0, 0, kWidth, kHeight));
 }
 
+// Draws two labels and an arrow in window pixels (origin bottom left).
+class TLabelForm : public TOGLForm {
+ public:
+  void Render(bool swap) override {
+    TOGLForm::Render(swap);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width(), 0, height(), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3f(1, 1, 1);
+    DrawText(10, 10, "HI");
+    DrawText(10, 40, "");
+    glColor3f(1, 0, 0);
+    DrawArrow(100, 50, 150, 50, true, true);
+  }
+};
+
 }  // namespace
 
 class View3dTest : public QObject {
@@ -160,7 +184,9 @@ class View3dTest : public QObject {
   void ScaleStepWithoutPositiveLastXIsSkipped();
   void PicturesShowTheObjectInEveryMode();
   void SelectedObjectIsOutlinedInTheSelectionColour();
+  void PointerHighlightsThePolygonUnderIt();
   void TexturedFaceShowsItsTexture();
+  void LabelsAndArrowsDrawAtTheRasterPosition();
 };
 
 void View3dTest::WheelAndDragsMoveTheCamera() {
@@ -341,6 +367,21 @@ void View3dTest::ShiftBandAndShiftClickSelect() {
   f.Drag(Qt::LeftButton, Qt::ShiftModifier, {kCentre});
   QCOMPARE(f.Cube()->SelectedPolygons.Count(), 1);
   QVERIFY(std::abs(f.Cube()->SelectedPolygons[0]->Center()->Z - 64) < 1e-6);
+}
+
+void View3dTest::PointerHighlightsThePolygonUnderIt() {
+  TViewFixture f;
+  f.State.EditMode = emPolygon;
+  f.SelectCube();
+  f.Mouse(QEvent::MouseMove, kCentre, Qt::NoButton, Qt::NoButton);
+  QCOMPARE(f.Cube()->HighlightedPolygons.Count(), 1);
+  QCOMPARE(f.Cube()->SelectedPolygons.Count(), 0);
+  f.Mouse(QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton);
+  QCOMPARE(f.Cube()->HighlightedPolygons.Count(), 0);
+  f.Mouse(QEvent::MouseMove, kCentre, Qt::NoButton, Qt::NoButton);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(f.View.get(), &leave);
+  QCOMPARE(f.Cube()->HighlightedPolygons.Count(), 0);
 }
 
 void View3dTest::GizmoDragMovesAlongTheHandleAsOneUndoStep() {
@@ -546,6 +587,34 @@ void View3dTest::TexturedFaceShowsItsTexture() {
   const int blue = CountPixels(image, cube, [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 60 && qGreen(p) < 60; });
   const int yellow = CountPixels(image, cube, [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) < 60; });
   QVERIFY2(blue > 50 && yellow > 50, qPrintable(QStringLiteral("blue %1, yellow %2").arg(blue).arg(yellow)));
+}
+
+void View3dTest::LabelsAndArrowsDrawAtTheRasterPosition() {
+  TLabelForm form;
+  form.resize(200, 100);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  const QImage image = form.grabFramebuffer();
+  QVERIFY(form.FontListBase() != 0);
+  auto white = [](QRgb p) { return qRed(p) > 128 && qGreen(p) > 128 && qBlue(p) > 128; };
+  auto red = [](QRgb p) { return qRed(p) > 128 && qGreen(p) < 64; };
+  const int h = image.height();
+  QFont font(QStringLiteral("DejaVu Sans Mono"));
+  font.setPixelSize(TOGLForm::FontHeight);
+  const int advance = QFontMetrics(font).horizontalAdvance(QLatin1Char('M'));
+  QVERIFY(advance > 2);
+  // Rows of window y 10..22: one glyph per cell from the raster position on.
+  const int top = h - 1 - (10 + TOGLForm::FontHeight), rows = TOGLForm::FontHeight + 1;
+  QCOMPARE(CountPixels(image, QRect(0, top, 10, rows), white), 0);
+  QVERIFY(CountPixels(image, QRect(10, top, advance, rows), white) > 5);
+  QVERIFY(CountPixels(image, QRect(10 + advance, top, advance, rows), white) > 5);
+  QCOMPARE(CountPixels(image, QRect(10 + 2 * advance + 1, top, 40, rows), white), 0);
+  // The empty text drew nothing.
+  QCOMPARE(CountPixels(image, QRect(0, h - 1 - 55, 90, 20), white), 0);
+  // The arrow: its line and a head wider than the line at the tip.
+  QVERIFY(CountPixels(image, QRect(120, h - 1 - 51, 1, 3), red) >= 1);
+  QVERIFY(CountPixels(image, QRect(146, h - 1 - 54, 5, 9), red) > 12);
+  QVERIFY(!red(image.pixel(120, h - 1 - 53)));
 }
 
 int main(int argc, char** argv) {
