@@ -1,37 +1,45 @@
-// The editor's main window shown for real: title, central OpenGL view, and
-// the pixels the view actually renders.
+// The main window driven like a user does: start-up on the sample castle,
+// edit modes, axis restrictions and grid size by keys, the undo entries, the
+// status bar switches and the OpenGL start-up check.
+#include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
+#include <QCheckBox>
 #include <QImage>
-#include <QOpenGLContext>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QtTest>
 
+#include "MainWindowTestSupport.h"
 #include "Version.h"
-#include "ui/GLDefaults.h"
-#include "ui/MainForm.h"
-#include "geometry/PrimitiveList.h"
+#include "editing/EditorState.h"
+#include "editing/PrimitiveSelector.h"
+#include "editing/Selector.h"
+#include "editing/ToolExecuter.h"
+#include "editing/UndoRedoManager.h"
+#include "editing/VertexSelector.h"
+#include "formats/XMLSceneReader.h"
 #include "geometry/Scene.h"
-#include "ui/ViewPort.h"
+#include "render/GLInfo.h"
+#include "ui/GLDefaults.h"
+#include "ui/OGLValidation.h"
+#include "ui/StatusBar.h"
+#include "ui/View3d.h"
+
+using namespace brixa;
+using brixa::testing::TWindowFixture;
 
 namespace {
 
-using brixa::TfrmMain;
-using brixa::TfrmViewPort;
+const QString Castle = QStringLiteral(BRIXA_SAMPLES_DIR "/castle.bxs");
 
-QRgb ToRgb(const brixa::TRGBColor& c) { return qRgb(qRound(c.r * 255), qRound(c.g * 255), qRound(c.b * 255)); }
-
-bool Near(QRgb a, QRgb b, int tolerance) {
-  return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
-         qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+int CastleObjectCount() {
+  TScene scene;
+  TXMLSceneReader reader;
+  reader.Open(Castle.toStdString(), scene);
+  return scene.Primitives.Count();
 }
 
-// A pixel of the primitive colour under some amount of white light: the same
-// hue (orange: green about half of red, no blue), any brightness above dark.
-bool IsPrimitiveShade(QRgb p) {
-  const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-  return r >= 40 && b <= 8 && qAbs(2 * g - r) <= r / 8 + 4;
-}
+QString GridText(TfrmMain& window) { return window.StatusPanels()->GridPanel()->text(); }
 
 }  // namespace
 
@@ -39,111 +47,329 @@ class MainFormTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void ShowsTitleAndPerspectiveViewOfCube();
-  void OpensASceneFileAndFramesIt();
-  void FailedOpenLeavesAnEmptySceneAndNamesTheFile();
+  void StartsOnTheCastleAndShowsIt();
+  void DigitKeysChooseEditModes_data();
+  void DigitKeysChooseEditModes();
+  void EscapeClearsElementsThenObjects();
+  void AxisKeysToggleRestrictions_data();
+  void AxisKeysToggleRestrictions();
+  void KeypadKeysStepTheGrid_data();
+  void KeypadKeysStepTheGrid();
+  void UndoEntriesFollowTheHistory();
+  void StatusSwitchesToggleByDoubleClick();
+  void MenusListEveryEntryAndDisableTheUnbuilt();
+  void OpenGLCheckReportsEachMissingEntryPoint();
+  void OpenGLDialogHonoursTheStoredChoice();
 };
 
-void MainFormTest::ShowsTitleAndPerspectiveViewOfCube() {
-  TfrmMain window;
-  window.resize(800, 600);
+void MainFormTest::StartsOnTheCastleAndShowsIt() {
+  TWindowFixture f;
+  TfrmMain& window = *f.Window;
+  window.resize(900, 700);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.Start(Castle);
 
-  QCOMPARE(window.windowTitle(), QStringLiteral("Brixa %1 - ").arg(QString::fromUtf8(brixa::BrixaVersion)));
+  QCOMPARE(window.windowTitle(), QStringLiteral("Brixa %1 - %2").arg(QString::fromUtf8(BrixaVersion), Castle));
+  QCOMPARE(window.Scene().Primitives.Count(), CastleObjectCount());
+  QVERIFY(!window.Scene().Modified);
+  QVERIFY(f.Messages.Shown.empty());
 
-  auto* view = qobject_cast<TfrmViewPort*>(window.centralWidget());
+  // The view shows the castle: the middle of the picture is not background.
+  Tfrm3d* view = window.View();
   QVERIFY(view != nullptr);
-  QVERIFY(view == window.ViewPort());
-  QVERIFY(view->Primitive() != nullptr);
-
+  // The reset camera stands at (0, 512, 512) looking along -z; tilted down by
+  // 45 degrees it looks at the origin, where the castle stands.
+  view->Camera.Rotate(45, 0, 0);
+  view->RequestRedraw();
+  QCoreApplication::processEvents();
   const QImage image = view->grabFramebuffer();
   QVERIFY(!image.isNull());
-  QVERIFY(view->context() != nullptr);
-  const QSurfaceFormat format = view->context()->format();
-  QVERIFY2(format.profile() != QSurfaceFormat::CoreProfile, "fixed-function GL needs a compatibility context");
-  QVERIFY(format.depthBufferSize() >= 24);
-
-  // Corners show the background.
-  const QRgb background = ToRgb(TfrmViewPort::BackgroundColor);
-  const int w = image.width(), h = image.height();
-  for (const QPoint& corner : {QPoint(1, 1), QPoint(w - 2, 1), QPoint(1, h - 2), QPoint(w - 2, h - 2)}) {
-    QVERIFY2(Near(image.pixel(corner), background, 2),
-             qPrintable(QStringLiteral("corner (%1,%2) is #%3")
-                            .arg(corner.x())
-                            .arg(corner.y())
-                            .arg(image.pixel(corner) & 0xffffff, 6, 16, QChar('0'))));
-  }
-
-  // The cube covers a good part of the view, and lighting gives its three
-  // visible faces different shades (so the normals reach GL).
-  int cubePixels = 0;
-  QSet<QRgb> shades;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
+  if (qEnvironmentVariableIsSet("BRIXA_SAVE_PICTURES")) image.save(QStringLiteral("/tmp/mainform-castle.png"));
+  const TSettingsColor back = window.Settings().Colors[0];
+  const QRgb background = qRgb(qRound(back.R * 255), qRound(back.G * 255), qRound(back.B * 255));
+  int covered = 0, samples = 0;
+  for (int y = image.height() * 2 / 5; y < image.height() * 3 / 5; y += 4)
+    for (int x = image.width() * 2 / 5; x < image.width() * 3 / 5; x += 4) {
+      ++samples;
       const QRgb p = image.pixel(x, y);
-      if (IsPrimitiveShade(p)) {
-        ++cubePixels;
-        shades.insert(p & 0xffffff);
-      }
+      if (qAbs(qRed(p) - qRed(background)) + qAbs(qGreen(p) - qGreen(background)) +
+              qAbs(qBlue(p) - qBlue(background)) > 12)
+        ++covered;
     }
-  }
-  const int total = w * h;
-  QVERIFY2(cubePixels > total / 20,
-           qPrintable(QStringLiteral("only %1 of %2 pixels show the cube").arg(cubePixels).arg(total)));
-  QVERIFY2(cubePixels < total / 2,
-           qPrintable(QStringLiteral("%1 of %2 pixels show the cube").arg(cubePixels).arg(total)));
-  QVERIFY2(shades.size() >= 3, qPrintable(QStringLiteral("%1 distinct cube shades").arg(shades.size())));
+  QVERIFY2(covered > samples / 3, qPrintable(QStringLiteral("%1 of %2 centre samples show the scene").arg(covered).arg(samples)));
 }
 
-// The sample castle: grey stone walls and red-brown roofs, framed so that the
-// scene fills the middle of the view.
-void MainFormTest::OpensASceneFileAndFramesIt() {
-  TfrmMain window;
-  window.resize(800, 600);
-  const QString file = QStringLiteral(BRIXA_SAMPLES_DIR "/castle.bxs");
-  QCOMPARE(window.OpenScene(file), QString());
+void MainFormTest::DigitKeysChooseEditModes_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<int>("mode");
+  QTest::newRow("1 vertex") << int(Qt::Key_1) << 0 << int(emVertex);
+  QTest::newRow("2 edge") << int(Qt::Key_2) << 0 << int(emEdge);
+  QTest::newRow("3 polygon") << int(Qt::Key_3) << 0 << int(emPolygon);
+  QTest::newRow("4 face") << int(Qt::Key_4) << 0 << int(emFace);
+  QTest::newRow("6 skeleton") << int(Qt::Key_6) << 0 << int(emSkeleton);
+  QTest::newRow("ctrl+1 ignored") << int(Qt::Key_1) << int(Qt::ControlModifier) << int(emPolygon);
+  QTest::newRow("alt+2 ignored") << int(Qt::Key_2) << int(Qt::AltModifier) << int(emPolygon);
+}
+
+void MainFormTest::DigitKeysChooseEditModes() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(int, mode);
+  TWindowFixture f;
+  TfrmMain& window = *f.Window;
+  window.SetEditMode(ecScene, emPolygon, true);
+  QTest::keyClick(&window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(window.State().EditMode, mode);
+  QCOMPARE(window.State().EditContext, int(ecScene));
+  // Back to object mode with 5.
+  QTest::keyClick(&window, Qt::Key_5);
+  QCOMPARE(window.State().EditMode, int(emObject));
+}
+
+void MainFormTest::EscapeClearsElementsThenObjects() {
+  TWindowFixture f;
+  TfrmMain& window = *f.Window;
+  QVERIFY(window.LoadScene(Castle, false));
+  TScene& scene = window.Scene();
+  scene.PrimitiveSelector->SelectAll();
+  QTest::keyClick(&window, Qt::Key_1);
+  QCOMPARE(window.State().EditMode, int(emVertex));
+  scene.VertexSelector->SelectAll();
+  const int objects = scene.SelectedPrimitives.Count();
+  QVERIFY(objects > 0);
+  QVERIFY(scene.GatherSelectedVertices().Count() > 0);
+
+  QTest::keyClick(&window, Qt::Key_Escape);
+  QCOMPARE(scene.GatherSelectedVertices().Count(), 0);
+  QCOMPARE(scene.SelectedPrimitives.Count(), objects);
+  QCOMPARE(window.State().EditMode, int(emVertex));
+
+  QTest::keyClick(&window, Qt::Key_Escape);
+  QCOMPARE(scene.SelectedPrimitives.Count(), 0);
+  QCOMPARE(window.State().EditMode, int(emObject));
+  QCOMPARE(window.StatusPanels()->HintPanel()->text(), QString::fromUtf8(HintNothingSelected));
+}
+
+void MainFormTest::AxisKeysToggleRestrictions_data() {
+  QTest::addColumn<QList<int>>("keys");
+  QTest::addColumn<int>("axis");
+  QTest::addColumn<int>("uvAxis");
+  QTest::newRow("X twice") << QList<int>{Qt::Key_X, Qt::Key_X} << int(arNone) << int(uvarNone);
+  QTest::newRow("X then Y") << QList<int>{Qt::Key_X, Qt::Key_Y} << int(arY) << int(uvarNone);
+  QTest::newRow("Z") << QList<int>{Qt::Key_Z} << int(arZ) << int(uvarNone);
+  QTest::newRow("U then V") << QList<int>{Qt::Key_U, Qt::Key_V} << int(arNone) << int(uvarV);
+  QTest::newRow("U twice") << QList<int>{Qt::Key_U, Qt::Key_U} << int(arNone) << int(uvarNone);
+}
+
+void MainFormTest::AxisKeysToggleRestrictions() {
+  QFETCH(QList<int>, keys);
+  QFETCH(int, axis);
+  QFETCH(int, uvAxis);
+  TWindowFixture f;
+  TfrmMain& window = *f.Window;
+  for (int key : keys) QTest::keyClick(&window, Qt::Key(key));
+  QCOMPARE(window.State().AxisRestriction, axis);
+  QCOMPARE(window.State().UVAxisRestriction, uvAxis);
+  // The tool-bar buttons show the choice.
+  QCOMPARE(window.BarAction(mcRestrictX)->isChecked(), axis == arX);
+  QCOMPARE(window.BarAction(mcRestrictY)->isChecked(), axis == arY);
+  QCOMPARE(window.BarAction(mcRestrictV)->isChecked(), uvAxis == uvarV);
+}
+
+void MainFormTest::KeypadKeysStepTheGrid_data() {
+  QTest::addColumn<int>("start");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("expected");
+  QTest::newRow("minus doubles") << 8 << int(Qt::Key_Minus) << 16;
+  QTest::newRow("minus at 4096") << 4096 << int(Qt::Key_Minus) << 4096;
+  QTest::newRow("plus at 1") << 1 << int(Qt::Key_Plus) << 1;
+  QTest::newRow("plus at 8") << 8 << int(Qt::Key_Plus) << 4;
+  QTest::newRow("plus at 3") << 3 << int(Qt::Key_Plus) << 1;
+}
+
+void MainFormTest::KeypadKeysStepTheGrid() {
+  QFETCH(int, start);
+  QFETCH(int, key);
+  QFETCH(int, expected);
+  TWindowFixture f;
+  TfrmMain& window = *f.Window;
+  window.SetGridSize(start);
+  QTest::keyClick(&window, Qt::Key(key), Qt::KeypadModifier);
+  QCOMPARE(window.Settings().GridSize, expected);
+  QCOMPARE(GridText(window), QStringLiteral("GRIDSIZE: %1").arg(expected));
+  // With Ctrl the key zooms instead; the grid stays.
+  QTest::keyClick(&window, Qt::Key(key), Qt::KeypadModifier | Qt::ControlModifier);
+  QCOMPARE(window.Settings().GridSize, expected);
+  // The main-row minus is no grid key.
+  QTest::keyClick(&window, Qt::Key_Minus);
+  QCOMPARE(window.Settings().GridSize, expected);
+}
+
+void MainFormTest::UndoEntriesFollowTheHistory() {
+  TWindowFixture f;
+  TfrmMain& window = *f.Window;
+  QVERIFY(window.LoadScene(Castle, false));
+  TScene& scene = window.Scene();
+  QAction* undo = window.Action(mcUndo);
+  QAction* redo = window.Action(mcRedo);
+  QCOMPARE(undo->text(), QStringLiteral("Nothing to undo"));
+  QVERIFY(!undo->isEnabled());
+  QVERIFY(!redo->isEnabled());
+
+  const int count = scene.Primitives.Count();
+  scene.PrimitiveSelector->SelectAll();
+  TParamList params;
+  params.AddBoolean(true, "doSelection");
+  QVERIFY(scene.ToolExecuter->ExecuteByCode(40, 2, params));
+  QCOMPARE(scene.Primitives.Count(), 0);
+  QCOMPARE(undo->text(), QStringLiteral("Undo Remove primitives"));
+  QVERIFY(undo->isEnabled());
+  QCOMPARE(window.BarAction(mcUndo)->toolTip(), QStringLiteral("Undo Remove primitives"));
+
+  // Ignored while a poly-line is being drawn or a button is held in a view.
+  window.State().DrawingPolyline = true;
+  undo->trigger();
+  QCOMPARE(scene.Primitives.Count(), 0);
+  window.State().DrawingPolyline = false;
+  window.State().MouseButtonDown = true;
+  undo->trigger();
+  QCOMPARE(scene.Primitives.Count(), 0);
+  window.State().MouseButtonDown = false;
+
+  undo->trigger();
+  QCOMPARE(scene.Primitives.Count(), count);
+  QVERIFY(!undo->isEnabled());
+  QVERIFY(redo->isEnabled());
+  QCOMPARE(redo->text(), QStringLiteral("Redo Remove primitives"));
+
+  redo->trigger();
+  QCOMPARE(scene.Primitives.Count(), 0);
+  QVERIFY(undo->isEnabled());
+  QCOMPARE(redo->text(), QStringLiteral("Nothing to redo"));
+}
+
+void MainFormTest::StatusSwitchesToggleByDoubleClick() {
+  TWindowFixture f;
+  TfrmMain& window = *f.Window;
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  QVERIFY(window.windowTitle().endsWith(QStringLiteral(" - ") + file));
-  QVERIFY(window.Scene().Primitives.Count() > 0);
-
-  const QImage image = window.ViewPort()->grabFramebuffer();
-  const QRgb background = ToRgb(TfrmViewPort::BackgroundColor);
-  const int w = image.width(), h = image.height();
-  int covered = 0, grey = 0, roof = 0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const QRgb p = image.pixel(x, y);
-      if (Near(p, background, 2)) continue;
-      ++covered;
-      const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-      if (r > 30 && qAbs(r - g) <= r / 6 + 3 && qAbs(g - b) <= g / 6 + 3) ++grey;
-      if (r > 2 * b && r > g + 20) ++roof;
-    }
+  TMainStatusBar* bar = window.StatusPanels();
+  const auto switches = StatusSwitches();
+  QCOMPARE(int(switches.size()), 10);
+  for (int i = 0; i < int(switches.size()); ++i) {
+    bool& flag = switches[i].Flag(window.Settings());
+    const bool before = flag;
+    QCOMPARE(bar->SwitchPanel(i)->text(), QString::fromUtf8(switches[i].Caption));
+    QCOMPARE(bar->SwitchShownOn(i), before);
+    QTest::mouseDClick(bar->SwitchPanel(i), Qt::LeftButton);
+    QVERIFY2(flag != before, switches[i].Caption);
+    QCOMPARE(bar->SwitchShownOn(i), !before);
   }
-  const int total = w * h;
-  QVERIFY2(covered > total / 10, qPrintable(QStringLiteral("the scene covers %1 of %2 pixels").arg(covered).arg(total)));
-  QVERIFY2(grey > total / 50, qPrintable(QStringLiteral("%1 stone pixels").arg(grey)));
-  QVERIFY2(roof > total / 200, qPrintable(QStringLiteral("%1 roof pixels").arg(roof)));
-  // Framed: the middle of the view shows the scene, the corners the background.
-  QVERIFY(!Near(image.pixel(w / 2, h / 2), background, 2));
-  QVERIFY(Near(image.pixel(1, 1), background, 2));
+  // The grid command (F6) toggles the grid switch too.
+  const bool grid = window.Settings().Render.ToggleGrid;
+  window.ExecuteCommand(mcToggleGrid);
+  QCOMPARE(window.Settings().Render.ToggleGrid, !grid);
+  QCOMPARE(bar->SwitchShownOn(1), !grid);
 }
 
-void MainFormTest::FailedOpenLeavesAnEmptySceneAndNamesTheFile() {
-  TfrmMain window;
-  const QString file = QDir::temp().filePath(QStringLiteral("brixa-broken-scene.bxs"));
-  {
-    QFile broken(file);
-    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    broken.write("<scene version=\"1.6\">\n  <primitives>\n    <primitive id=\"1\"\n");
+void MainFormTest::MenusListEveryEntryAndDisableTheUnbuilt() {
+  TWindowFixture f;
+  TfrmMain& window = *f.Window;
+  for (const TMenuEntry& entry : MainMenuEntries()) {
+    if (!entry.Caption) continue;
+    QAction* action = window.Action(entry.Command);
+    QVERIFY2(action != nullptr, entry.Caption);
+    if (entry.Shortcut) QCOMPARE(action->shortcut(), QKeySequence(QString::fromUtf8(entry.Shortcut)));
+    if (!IsCommandBuilt(entry.Command)) QVERIFY2(!action->isEnabled(), entry.Caption);
   }
-  const QString error = window.OpenScene(file);
-  QFile::remove(file);
-  QVERIFY2(error.contains(QStringLiteral("brixa-broken-scene.bxs")), qPrintable(error));
-  QCOMPARE(window.Scene().Primitives.Count(), 0);
-  QVERIFY(window.ViewPort()->Scene() == nullptr);
+  QVERIFY(window.Action(mcSave)->isEnabled());
+  QCOMPARE(window.Action(mcMerge)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+O")));
+  // Recent-file entries without a file are hidden.
+  QVERIFY(!window.Action(mcRecent1)->isVisible());
+}
+
+void MainFormTest::OpenGLCheckReportsEachMissingEntryPoint() {
+  struct TCase {
+    const char* Vendor;
+    bool Resolved[3];
+    QStringList Issues;
+  };
+  const TCase cases[] = {
+      {"Mesa", {true, true, true}, {}},
+      {"Mesa", {true, false, true}, {QStringLiteral("- glClientActiveTextureARB not supported.")}},
+      {"Microsoft Corporation",
+       {false, true, true},
+       {QStringLiteral("- Vendor is Microsoft Corporation - no OpenGL driver installed?"),
+        QStringLiteral("- glActiveTextureARB not supported.")}},
+  };
+  for (const TCase& c : cases) {
+    const TGLInfo info("2.1 Mesa", c.Vendor, "llvmpipe", "GL_ARB_multitexture");
+    const TGLValidationResult result = CheckOpenGL(info, c.Resolved);
+    const int header = int(result.Lines.indexOf(QStringLiteral("Detected Issues: ")));
+    QCOMPARE(header, 5);
+    QCOMPARE(result.Lines.mid(header + 1), c.Issues);
+    QCOMPARE(result.HasIssues, !c.Issues.isEmpty());
+    QCOMPARE(result.Lines.at(2), QStringLiteral("- Vendor:    ") + c.Vendor);
+  }
+  // This machine's implementation (Mesa) resolves every entry point.
+  TfrmOGLValidation validation(nullptr);
+  bool shown = false;
+  TfrmOGLValidation::ShowHook = [&shown](TfrmOGLValidation&) {
+    shown = true;
+    return int(QDialog::Rejected);
+  };
+  QVERIFY(validation.Validate());
+  QVERIFY(!shown);
+  QVERIFY(validation.Details()->toPlainText().startsWith(QStringLiteral("OpenGL Information:")));
+  TfrmOGLValidation::ShowHook = nullptr;
+}
+
+void MainFormTest::OpenGLDialogHonoursTheStoredChoice() {
+  QTemporaryDir dir;
+  const std::filesystem::path ini = QDir(dir.path()).filePath("Brixa.ini").toStdString();
+  bool truth[3] = {true, true, false};
+  const TGLValidationResult issues = CheckOpenGL(TGLInfo("2.1", "Mesa", "llvmpipe", ""), truth);
+  int shown = 0;
+  int answer = QDialog::Rejected;
+  TfrmOGLValidation::ShowHook = [&](TfrmOGLValidation& dialog) {
+    ++shown;
+    dialog.DoNotShowAgain()->setChecked(true);
+    return answer;
+  };
+  {
+    // Without a settings file the dialog shows, "Quit" ends, and nothing is written.
+    TSettingsStore store(ini);
+    store.Load();
+    TfrmOGLValidation validation(&store);
+    QVERIFY(!validation.Validate(issues));
+    QCOMPARE(shown, 1);
+    QVERIFY(!std::filesystem::exists(ini));
+  }
+  {
+    // With the file, the choice is stored...
+    QFile file(QString::fromStdString(ini.string()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Options]\nshowOpenGLValidation=0\n");
+    file.close();
+    TSettingsStore store(ini);
+    store.Load();
+    TfrmOGLValidation validation(&store);
+    answer = QDialog::Accepted;
+    QVERIFY(validation.Validate(issues));
+    QCOMPARE(shown, 2);
+  }
+  {
+    // ...and the next start goes on without the dialog.
+    TSettingsStore store(ini);
+    store.Load();
+    QVERIFY(store.Ini().ReadBool("Options", "showOpenGLValidation", false));
+    TfrmOGLValidation validation(&store);
+    QVERIFY(validation.Validate(issues));
+    QCOMPARE(shown, 2);
+  }
+  TfrmOGLValidation::ShowHook = nullptr;
 }
 
 int main(int argc, char** argv) {
