@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -56,6 +57,10 @@ class MainFormTest : public QObject {
   void KeypadKeysStepTheGrid_data();
   void KeypadKeysStepTheGrid();
   void UndoEntriesFollowTheHistory();
+  void CreationTypeSetsModeAndCommand_data();
+  void CreationTypeSetsModeAndCommand();
+  void ImmediateCommandsWarnOrAsk();
+  void CreateEditPanelTogglesWithItsEntry();
   void StatusSwitchesToggleByDoubleClick();
   void MenusListEveryEntryAndDisableTheUnbuilt();
   void OpenGLCheckReportsEachMissingEntryPoint();
@@ -248,6 +253,92 @@ void MainFormTest::UndoEntriesFollowTheHistory() {
   QCOMPARE(scene.Primitives.Count(), 0);
   QVERIFY(undo->isEnabled());
   QCOMPARE(redo->text(), QStringLiteral("Nothing to redo"));
+}
+
+void MainFormTest::CreationTypeSetsModeAndCommand_data() {
+  QTest::addColumn<int>("type");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("command");
+  QTest::newRow("cube") << 1 << int(emObject) << int(tcMove);
+  QTest::newRow("grid") << 12 << int(emObject) << int(tcMove);
+  QTest::newRow("joint") << 20 << int(emSkeleton) << int(tcJointCreation);
+  QTest::newRow("animation") << 21 << int(emSkeleton) << int(tcMove);
+}
+
+void MainFormTest::CreationTypeSetsModeAndCommand() {
+  QFETCH(int, type);
+  QFETCH(int, mode);
+  QFETCH(int, command);
+  TWindowFixture f;
+  TfrmMain& window = *f.Window;
+  QVERIFY(window.LoadScene(Castle, false));
+  window.SetEditMode(ecScene, emPolygon, true);
+  window.Scene().PrimitiveSelector->SelectAll();
+  window.Context().SetCreateType(type);
+  QCOMPARE(window.State().CreateType, type);
+  QCOMPARE(window.State().EditMode, mode);
+  QCOMPARE(window.State().EditContext, int(ecScene));
+  QCOMPARE(window.State().ActiveCommand, command);
+  QCOMPARE(window.Scene().SelectedPrimitives.Count(), 0);
+}
+
+void MainFormTest::ImmediateCommandsWarnOrAsk() {
+  TWindowFixture f;
+  TfrmMain& window = *f.Window;
+  QVERIFY(window.LoadScene(Castle, false));
+  TScene& scene = window.Scene();
+  const int count = scene.Primitives.Count();
+
+  // Merge in object mode: one object warns; two ask first, and No changes nothing.
+  scene.PrimitiveSelector->SelectAll();
+  while (scene.SelectedPrimitives.Count() > 1) scene.SelectedPrimitives.Remove(scene.SelectedPrimitives.Last());
+  window.Context().SetAction(tcMerge);
+  QCOMPARE(f.Messages.Last(), QStringLiteral("Please select two or more objects to merge together."));
+  scene.SelectedPrimitives.Add(scene.Primitives.Items(1));
+  window.Context().SetAction(tcMerge);
+  QCOMPARE(f.Messages.Last(), QStringLiteral("Merge objects?"));
+  QCOMPARE(scene.Primitives.Count(), count);
+  f.Messages.Answers.push_back(mbYes);
+  window.Context().SetAction(tcMerge);
+  QCOMPARE(scene.Primitives.Count(), count - 1);
+  QCOMPARE(window.State().ActiveCommand, int(tcMerge));
+
+  // Delete everything but the selection without a selection: a warning, no question.
+  scene.PrimitiveSelector->DeselectAll();
+  const std::size_t shown = f.Messages.Shown.size();
+  window.ExecuteCommand(mcDeleteNonSelected);
+  QCOMPARE(f.Messages.Shown.size(), shown + 1);
+  QCOMPARE(f.Messages.Last(), QStringLiteral("No objects selected."));
+  QCOMPARE(f.Messages.Shown.back().Kind, TBoxKind::Warning);
+
+  // Delete in edge mode is not supported and changes nothing.
+  scene.PrimitiveSelector->SelectAll();
+  window.SetEditMode(ecScene, emEdge, true);
+  window.ExecuteCommand(mcDeleteSelection);
+  QCOMPARE(f.Messages.Last(), QStringLiteral("Deletion of edges not supported."));
+  QCOMPARE(scene.Primitives.Count(), count - 1);
+}
+
+void MainFormTest::CreateEditPanelTogglesWithItsEntry() {
+  TWindowFixture f;
+  TfrmMain& window = *f.Window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QDockWidget* dock = window.CreateEditDock();
+  QCOMPARE(dock->windowTitle(), QStringLiteral("Create/Edit"));
+  QVERIFY(dock->isVisible());
+  QAction* entry = window.Action(mcToggleCreateEdit);
+  QVERIFY(entry->isChecked());
+  entry->trigger();
+  QVERIFY(!dock->isVisible());
+  QVERIFY(!entry->isChecked());
+  QVERIFY(!window.Settings().Panels[spCreateEdit].Visible);
+  entry->trigger();
+  QVERIFY(dock->isVisible());
+  // Closing the panel itself clears the flag and the check mark.
+  dock->close();
+  QVERIFY(!entry->isChecked());
+  QVERIFY(!window.Settings().Panels[spCreateEdit].Visible);
 }
 
 void MainFormTest::StatusSwitchesToggleByDoubleClick() {
