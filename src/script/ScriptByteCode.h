@@ -61,6 +61,7 @@ enum class TScriptOp : std::uint16_t {
   Jmp,       // pc := A
   Jz,        // if pop = 0 then pc := A
   Jnz,       // if pop <> 0 then pc := A
+  JEqI, JNeI, JLtI, JLeI, JGtI, JGeI,  // b := pop; a := pop; if a (relation) b then pc := A
   JzKeep,    // if top = 0 then pc := A (keeping it) else pop
   JnzKeep,   // if top <> 0 then pc := A (keeping it) else pop
   ForUpL,    // if mem[fp+A] < mem[fp+C] then inc(mem[fp+A]); pc := B

@@ -931,12 +931,41 @@ class TCompiler {
     return c;
   }
 
+  // Emits condition `c` and a jump to `target` taken when it is `when`; returns
+  // the jump's index. An integer comparison and its jump become one instruction.
+  std::size_t EmitConditionalJump(const TExpr& c, bool when, std::size_t target) {
+    EmitValue(c);
+    const bool relation = c.Kind == EK::Binary && (c.Op == TOp::Eq || c.Op == TOp::Ne || c.Op == TOp::Lt || c.Op == TOp::Le ||
+                                                   c.Op == TOp::Gt || c.Op == TOp::Ge);
+    const TK operand = relation ? static_cast<TK>(c.Value.I) : TK::Error;
+    if (relation && (operand == TK::Integer || operand == TK::Char || operand == TK::Boolean)) {
+      // EmitBinary ended with the comparison; no jump lands on it.
+      TScriptInstr& last = P().Code.back();
+      static constexpr std::pair<TScriptOp, TScriptOp> fused[] = {
+          {TScriptOp::EqI, TScriptOp::JEqI}, {TScriptOp::NeI, TScriptOp::JNeI}, {TScriptOp::LtI, TScriptOp::JLtI},
+          {TScriptOp::LeI, TScriptOp::JLeI}, {TScriptOp::GtI, TScriptOp::JGtI}, {TScriptOp::GeI, TScriptOp::JGeI}};
+      static constexpr std::pair<TScriptOp, TScriptOp> negated[] = {
+          {TScriptOp::EqI, TScriptOp::NeI}, {TScriptOp::NeI, TScriptOp::EqI}, {TScriptOp::LtI, TScriptOp::GeI},
+          {TScriptOp::LeI, TScriptOp::GtI}, {TScriptOp::GtI, TScriptOp::LeI}, {TScriptOp::GeI, TScriptOp::LtI}};
+      TScriptOp compare = last.Op;
+      if (!when)
+        for (const auto& [from, to] : negated)
+          if (from == last.Op) compare = to;
+      for (const auto& [from, to] : fused)
+        if (from == compare) {
+          last.Op = to;
+          last.A = static_cast<std::int32_t>(target);
+          return P().Code.size() - 1;
+        }
+    }
+    return Emit(when ? TScriptOp::Jnz : TScriptOp::Jz, static_cast<std::int32_t>(target));
+  }
+
   void IfStatement() {
     Next();
     PExpr c = Condition();
     ExpectKw("then");
-    EmitValue(*c);
-    const std::size_t toElse = Emit(TScriptOp::Jz);
+    const std::size_t toElse = EmitConditionalJump(*c, false, 0);
     if (!IsKw("else")) Statement();
     if (AcceptKw("else")) {
       const std::size_t toEnd = Emit(TScriptOp::Jmp);
@@ -962,8 +991,7 @@ class TCompiler {
     Loops.pop_back();
     Patch(toCond, Here());
     PatchAll(loop.Continues, Here());
-    EmitValue(*c);
-    Emit(TScriptOp::Jnz, static_cast<std::int32_t>(body));
+    EmitConditionalJump(*c, true, body);
     PatchAll(loop.Breaks, Here());
   }
 
@@ -977,8 +1005,7 @@ class TCompiler {
     ExpectKw("until");
     PatchAll(loop.Continues, Here());
     PExpr c = Condition();
-    EmitValue(*c);
-    Emit(TScriptOp::Jz, static_cast<std::int32_t>(body));
+    EmitConditionalJump(*c, false, body);
     PatchAll(loop.Breaks, Here());
   }
 

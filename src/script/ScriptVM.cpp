@@ -342,6 +342,12 @@ class TMachine {
     labels[static_cast<std::size_t>(TScriptOp::Jmp)] = &&L_Jmp;
     labels[static_cast<std::size_t>(TScriptOp::Jz)] = &&L_Jz;
     labels[static_cast<std::size_t>(TScriptOp::Jnz)] = &&L_Jnz;
+    labels[static_cast<std::size_t>(TScriptOp::JEqI)] = &&L_JEqI;
+    labels[static_cast<std::size_t>(TScriptOp::JNeI)] = &&L_JNeI;
+    labels[static_cast<std::size_t>(TScriptOp::JLtI)] = &&L_JLtI;
+    labels[static_cast<std::size_t>(TScriptOp::JLeI)] = &&L_JLeI;
+    labels[static_cast<std::size_t>(TScriptOp::JGtI)] = &&L_JGtI;
+    labels[static_cast<std::size_t>(TScriptOp::JGeI)] = &&L_JGeI;
     labels[static_cast<std::size_t>(TScriptOp::JzKeep)] = &&L_JzKeep;
     labels[static_cast<std::size_t>(TScriptOp::JnzKeep)] = &&L_JnzKeep;
     labels[static_cast<std::size_t>(TScriptOp::ForUpL)] = &&L_ForUpL;
@@ -511,6 +517,12 @@ class TMachine {
         OP(Jnz)
           if (*--sp != 0) pc = static_cast<std::size_t>(ip->A);
           NEXT;
+        OP(JEqI) pc = sp[-2] == sp[-1] ? static_cast<std::size_t>(ip->A) : pc; sp -= 2; NEXT;
+        OP(JNeI) pc = sp[-2] != sp[-1] ? static_cast<std::size_t>(ip->A) : pc; sp -= 2; NEXT;
+        OP(JLtI) pc = sp[-2] < sp[-1] ? static_cast<std::size_t>(ip->A) : pc; sp -= 2; NEXT;
+        OP(JLeI) pc = sp[-2] <= sp[-1] ? static_cast<std::size_t>(ip->A) : pc; sp -= 2; NEXT;
+        OP(JGtI) pc = sp[-2] > sp[-1] ? static_cast<std::size_t>(ip->A) : pc; sp -= 2; NEXT;
+        OP(JGeI) pc = sp[-2] >= sp[-1] ? static_cast<std::size_t>(ip->A) : pc; sp -= 2; NEXT;
         OP(JzKeep)
           if (sp[-1] == 0)
             pc = static_cast<std::size_t>(ip->A);
