@@ -165,97 +165,133 @@ void TRTBVH::DoBuild() {
   }
 }
 
+namespace {
+
+// The ray's interval through a node's box, and whether the node is entered:
+// the interval is not empty, starts before 1e7 and ends after 0. NaN (a
+// ray parallel to a slab, starting on its plane) leaves the interval as it
+// is, which keeps the test conservative.
+struct TSlabRay {
+  TRTVector3 Origin, Inverse;
+  bool Negative[3];
+};
+
+}  // namespace
+
 template <bool AnyHit>
 bool TRTBVH::Traverse(const TRTRay& ray, THit& hit, double tMax) const {
   if (FNodes.empty()) return false;
-  const TRTVector3 o = ray.Origin;
-  const TRTVector3 inv{1.0 / ray.Direction.x, 1.0 / ray.Direction.y, 1.0 / ray.Direction.z};
-  const bool neg[3] = {inv.x < 0, inv.y < 0, inv.z < 0};
+  TSlabRay r;
+  r.Origin = ray.Origin;
+  r.Inverse = {1.0 / ray.Direction.x, 1.0 / ray.Direction.y, 1.0 / ray.Direction.z};
+  for (int a = 0; a < 3; ++a) r.Negative[a] = r.Inverse[a] < 0;
+  // Entry distance of a node's box, or false when the node is not entered
+  // or starts beyond the limit (the nearest hit so far, equal included: a tie
+  // may still be won by an element earlier in leaf order; or the shadow
+  // query's distance, equal excluded).
+  auto enter = [&](const TNode& node, double limit, double& entry) {
+    double t0 = -std::numeric_limits<double>::infinity(), t1 = std::numeric_limits<double>::infinity();
+    for (int a = 0; a < 3; ++a) {
+      const double lo = (double(r.Negative[a] ? node.Max[a] : node.Min[a]) - r.Origin[a]) * r.Inverse[a];
+      const double hi = (double(r.Negative[a] ? node.Min[a] : node.Max[a]) - r.Origin[a]) * r.Inverse[a];
+      if (lo > t0) t0 = lo;
+      if (hi < t1) t1 = hi;
+    }
+    entry = t0;
+    return t0 <= t1 && t0 < 1.0e7 && t1 > 0 && (AnyHit ? t0 < limit : t0 <= limit);
+  };
 
+  struct TPending {
+    std::uint32_t Node;
+    double Entry;
+  };
   constexpr int LocalStack = 256;
-  std::uint32_t localStack[LocalStack];
-  std::vector<std::uint32_t> bigStack;
-  std::uint32_t* stack = localStack;
+  TPending localStack[LocalStack];
+  std::vector<TPending> bigStack;
+  TPending* stack = localStack;
   if (FDepth >= LocalStack) {
     bigStack.resize(static_cast<std::size_t>(FDepth) + 1);
     stack = bigStack.data();
   }
   int top = 0;
-  std::uint32_t current = 0;
   bool found = false;
+  double entry;
+  if (!enter(FNodes[0], AnyHit ? tMax : hit.T, entry)) return false;
+  std::uint32_t current = 0;
   for (;;) {
     const TNode& node = FNodes[current];
-    // Slab test; NaN (origin on a slab plane of a parallel ray) leaves the
-    // interval unchanged, which keeps the test conservative.
-    double t0 = -std::numeric_limits<double>::infinity(), t1 = std::numeric_limits<double>::infinity();
-    for (int a = 0; a < 3; ++a) {
-      const double lo = (double(neg[a] ? node.Max[a] : node.Min[a]) - o[a]) * inv[a];
-      const double hi = (double(neg[a] ? node.Min[a] : node.Max[a]) - o[a]) * inv[a];
-      if (lo > t0) t0 = lo;
-      if (hi < t1) t1 = hi;
-    }
-    // Entered when the interval is not empty, starts before 1e7, ends after
-    // 0, and does not start beyond the nearest hit (equal still counts: a
-    // tie may be won by an element earlier in leaf order).
-    const double limit = AnyHit ? tMax : hit.T;
-    if (t0 <= t1 && t0 < 1.0e7 && t1 > 0 && (AnyHit ? t0 < limit : t0 <= limit)) {
-      const std::uint32_t count = node.Count();
-      if (count > 0) {
-        const std::uint32_t first = node.Offset;
-        for (std::uint32_t k = first; k < first + count; ++k) {
-          const std::uint32_t ref = FRefs[k];
-          const std::uint32_t index = ref & IndexMask;
-          double t, b = 0, g = 0;
-          bool ok;
-          switch (ref >> KindShift) {
-            case KindTriangle: {
-              const TTriangle& tri = FTriangles[index];
-              ok = TRTMeshTriangle::Intersect(tri.P0, tri.E1, tri.E2, ray, t, b, g);
-              break;
-            }
-            case KindSphere: {
-              const TSphere& s = FSpheres[index];
-              ok = TRTSphere::Intersect(s.Centre, s.Radius, ray, t);
-              break;
-            }
-            default: {
-              TRTShadeRec scratch;
-              ok = AnyHit ? FElements[index]->ShadowHit(ray, t, tMax) : FElements[index]->Hit(ray, t, scratch);
-              break;
-            }
-          }
-          if (!ok) continue;
-          if (AnyHit) {
-            if (t < tMax && FElements[k]->CastsShadows) {
-              hit.T = t;
-              hit.Element = k;
-              return true;
-            }
-          } else if (t < hit.T || (t == hit.T && k < hit.Element)) {
-            hit.T = t;
-            hit.Element = k;
-            hit.B = b;
-            hit.G = g;
-            found = true;
-          }
-        }
-      } else {
-        // Nearer child first.
-        const std::uint32_t left = current + 1, right = node.Offset;
-        if (neg[node.Axis()]) {
-          stack[top++] = left;
+    const std::uint32_t count = node.Count();
+    if (count == 0) {
+      // Children's boxes are tested here; the nearer one is visited first and
+      // the other waits with its entry distance.
+      const std::uint32_t left = current + 1, right = node.Offset;
+      const double limit = AnyHit ? tMax : hit.T;
+      double tLeft, tRight;
+      const bool inLeft = enter(FNodes[left], limit, tLeft), inRight = enter(FNodes[right], limit, tRight);
+      if (inLeft && inRight) {
+        if (tRight < tLeft) {
+          stack[top++] = {left, tLeft};
           current = right;
         } else {
-          stack[top++] = right;
+          stack[top++] = {right, tRight};
           current = left;
         }
         continue;
       }
+      if (inLeft || inRight) {
+        current = inLeft ? left : right;
+        continue;
+      }
+    } else {
+      const std::uint32_t first = node.Offset;
+      for (std::uint32_t k = first; k < first + count; ++k) {
+        const std::uint32_t ref = FRefs[k];
+        const std::uint32_t index = ref & IndexMask;
+        double t, b = 0, g = 0;
+        bool ok;
+        switch (ref >> KindShift) {
+          case KindTriangle: {
+            const TTriangle& tri = FTriangles[index];
+            ok = TRTMeshTriangle::Intersect(tri.P0, tri.E1, tri.E2, ray, t, b, g);
+            break;
+          }
+          case KindSphere: {
+            const TSphere& s = FSpheres[index];
+            ok = TRTSphere::Intersect(s.Centre, s.Radius, ray, t);
+            break;
+          }
+          default: {
+            TRTShadeRec scratch;
+            ok = AnyHit ? FElements[index]->ShadowHit(ray, t, tMax) : FElements[index]->Hit(ray, t, scratch);
+            break;
+          }
+        }
+        if (!ok) continue;
+        if (AnyHit) {
+          if (t < tMax && FElements[k]->CastsShadows) {
+            hit.T = t;
+            hit.Element = k;
+            return true;
+          }
+        } else if (t < hit.T || (t == hit.T && k < hit.Element)) {
+          hit.T = t;
+          hit.Element = k;
+          hit.B = b;
+          hit.G = g;
+          found = true;
+        }
+      }
     }
-    if (top == 0) break;
-    current = stack[--top];
+    // Next waiting node that still starts no farther than the nearest hit.
+    for (;;) {
+      if (top == 0) return found;
+      const TPending next = stack[--top];
+      if (AnyHit || next.Entry <= hit.T) {
+        current = next.Node;
+        break;
+      }
+    }
   }
-  return found;
 }
 
 bool TRTBVH::Intersect(const TRTRay& ray, THit& hit) const {

@@ -7,7 +7,7 @@
 
 namespace brixa {
 
-TRTWorld::TRTWorld() : Tracer(std::make_unique<TRTTracer>()) {}
+TRTWorld::TRTWorld() = default;
 TRTWorld::~TRTWorld() = default;
 
 void TRTWorld::AddObject(std::unique_ptr<TRTGeometricObject> object) { FObjects.push_back(std::move(object)); }

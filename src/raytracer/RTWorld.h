@@ -33,6 +33,7 @@ class TRTWorld {
   TRTViewPlane ViewPlane;
   TRTColour BackgroundColour = RTBlack;
   TRTAmbientLight AmbientLight;
+  // None until one is assigned (rendering then fails).
   std::unique_ptr<TRTTracer> Tracer;
   // One multi-jittered sampler per glossy sample count.
   TRTSamplerPool Samplers;

@@ -223,7 +223,6 @@ TEST(RTCameraTest, PixelOrderResumeStopAndDistance) {
   EXPECT_NEAR(world.Pixels[0].colour.b, expected.z, 1e-6);
 
   TRTWorld noTracer;
-  noTracer.Tracer.reset();
   EXPECT_EQ(testing::ErrorOf([&] { camera.RenderScene(noTracer); }), "No tracer is assigned.");
 }
 
