@@ -257,7 +257,9 @@ std::uint64_t SelectionSignature(const TScene& scene) {
 
 // Client-side vertex arrays of triangles (polygons as fans, winding kept)
 // with one normal per polygon, per-corner colours and up to four texture
-// coordinate layers.
+// coordinate layers. (Sharing equal corners through an index list was
+// measured: no faster to draw under a software renderer, and several times
+// slower to build.)
 struct TTriangleArrays {
   std::vector<float> Positions, Normals;
   std::vector<std::uint8_t> Colors;
@@ -270,12 +272,20 @@ struct TTriangleArrays {
     Colors.clear();
     for (auto& uv : UV) uv.clear();
   }
+  // Gives back the spare capacity once the arrays are complete.
+  void Finish() {
+    Positions.shrink_to_fit();
+    Normals.shrink_to_fit();
+    Colors.shrink_to_fit();
+    for (auto& uv : UV) uv.shrink_to_fit();
+  }
   GLsizei Count() const { return GLsizei(Positions.size() / 3); }
+  bool Empty() const { return Positions.empty(); }
 
-  void AddCorner(const TPolygon& polygon, int corner, const TVertice& normal) {
+  void AddCorner(const TPolygon& polygon, int corner, const float normal[3]) {
     const TVertice* v = polygon.Vertices[corner];
     Positions.insert(Positions.end(), {float(v->X), float(v->Y), float(v->Z)});
-    Normals.insert(Normals.end(), {float(normal.X), float(normal.Y), float(normal.Z)});
+    Normals.insert(Normals.end(), {normal[0], normal[1], normal[2]});
     auto byte = [](float c) { return std::uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
     Colors.insert(Colors.end(), {byte(v->ColorRGBA.x), byte(v->ColorRGBA.y), byte(v->ColorRGBA.z), byte(v->ColorRGBA.w)});
     if (!WithUV) return;
@@ -283,15 +293,15 @@ struct TTriangleArrays {
       const TUVList* layer = polygon.UVLayers.Items(slot);
       if (!layer) layer = polygon.UVLayers.Items(0);
       const TUVCoord* uv = layer ? layer->Items(corner) : nullptr;
-      UV[slot].push_back(uv ? float(uv->U) : 0.0f);
-      UV[slot].push_back(uv ? float(uv->V) : 0.0f);
+      UV[slot].insert(UV[slot].end(), {uv ? float(uv->U) : 0.0f, uv ? float(uv->V) : 0.0f});
     }
   }
 
   void AddPolygon(TPolygon& polygon) {
     const int n = polygon.VertexCount();
     if (n < 3) return;
-    const TVertice& normal = *polygon.Normal();
+    const TVertice* nv = polygon.Normal();
+    const float normal[3] = {float(nv->X), float(nv->Y), float(nv->Z)};
     for (int i = 1; i + 1 < n; ++i) {
       AddCorner(polygon, 0, normal);
       AddCorner(polygon, i, normal);
@@ -313,10 +323,11 @@ struct TTriangleArrays {
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
   }
+  void DrawTriangles() const { glDrawArrays(GL_TRIANGLES, 0, Count()); }
   void Draw() const {
-    if (Positions.empty()) return;
+    if (Empty()) return;
     Bind();
-    glDrawArrays(GL_TRIANGLES, 0, Count());
+    DrawTriangles();
     Unbind();
   }
 };
@@ -489,6 +500,7 @@ struct TSceneRenderer::TCaches {
   // Textured: the queue's solid polygons by material.
   std::vector<TMaterialGroup> Groups;
   std::uint64_t GroupsBuild = NoKey;
+  std::uint64_t QueueSignature = NoKey;
   TPathCurveCache Paths;
 };
 
@@ -778,6 +790,7 @@ void TSceneRenderer::DrawSolid(const TRenderFrame& frame) {
         for (TBasePrimitive* p : skeleton->Primitives)
           if (p->Visible)
             for (TPolygon* polygon : p->Polygons) a.AddPolygon(*polygon);
+    a.Finish();
     FCaches->SolidKey = key;
     ++FCaches->SolidBuilds;
   }
@@ -839,6 +852,13 @@ void TSceneRenderer::DrawTextured(const TRenderFrame& frame) {
   glColor4f(1, 1, 1, 1);
   glDepthMask(GL_TRUE);
 
+  // Objects hidden, shown, added or removed without a tool run leave the
+  // Revision alone; the per-object signature catches those too.
+  const std::uint64_t signature = ObjectSignature(*FScene);
+  if (signature != FCaches->QueueSignature) {
+    FQueue.Invalidate();
+    FCaches->QueueSignature = signature;
+  }
   FQueue.Build();
   FQueue.SortTransparent(frame.CameraPosition);
 
@@ -853,6 +873,7 @@ void TSceneRenderer::DrawTextured(const TRenderFrame& frame) {
       }
       FCaches->Groups.back().Arrays.AddPolygon(*polygon);
     }
+    for (TMaterialGroup& group : FCaches->Groups) group.Arrays.Finish();
     FCaches->GroupsBuild = FQueue.BuildCount;
   }
 
@@ -898,7 +919,7 @@ void TSceneRenderer::DrawTextured(const TRenderFrame& frame) {
   // Solid sequence.
   for (const TMaterialGroup& group : FCaches->Groups) {
     const TTriangleArrays& a = group.Arrays;
-    if (a.Positions.empty()) continue;
+    if (a.Empty()) continue;
     a.Bind();
     if (multitexture) {
       const std::vector<int> slots = setupMaterial(group.Material);
@@ -907,7 +928,7 @@ void TSceneRenderer::DrawTextured(const TRenderFrame& frame) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, 0, a.UV[slots[u]].data());
       }
-      glDrawArrays(GL_TRIANGLES, 0, a.Count());
+      a.DrawTriangles();
       for (std::size_t u = 0; u < slots.size(); ++u) {
         mt.ClientActiveTexture(GL_TEXTURE0 + unsigned(u));
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -924,14 +945,14 @@ void TSceneRenderer::DrawTextured(const TRenderFrame& frame) {
         BindTexture(name);
         SetBlendFunc(layer->Blend);
         glTexCoordPointer(2, GL_FLOAT, 0, a.UV[slot].data());
-        glDrawArrays(GL_TRIANGLES, 0, a.Count());
+        a.DrawTriangles();
         drawn = true;
       }
       glDisableClientState(GL_TEXTURE_COORD_ARRAY);
       if (!drawn) {
         BindTexture(0);
         glBlendFunc(GL_ONE, GL_ZERO);
-        glDrawArrays(GL_TRIANGLES, 0, a.Count());
+        a.DrawTriangles();
       }
     }
     TTriangleArrays::Unbind();
@@ -1014,7 +1035,10 @@ void TSceneRenderer::DrawTextured(const TRenderFrame& frame) {
     }
   }
   glDepthMask(GL_TRUE);
-  if (mt.Available()) {
+  if (multitexture) {
+    // Units past the first would texture the overlays drawn after this pass.
+    disableUnitsFrom(1);
+    FActiveUnits = std::min(FActiveUnits, 1);
     mt.ActiveTexture(GL_TEXTURE0);
     mt.ClientActiveTexture(GL_TEXTURE0);
   }
@@ -1042,7 +1066,11 @@ void TSceneRenderer::DrawVertexPoints(const TRenderFrame& frame) {
       DrawPathPoints(*path, 3, settings.DefaultPointSize);
       continue;
     }
-    for (TPolygon* polygon : p->Polygons) PlainPolygon(polygon);
+    // The corners of every polygon as points: the mesh keeps no vertex
+    // outside a polygon, so its vertex list is that set, each point once.
+    glBegin(GL_POINTS);
+    for (const TVertice* v : p->Vertices) glVertex3d(v->X, v->Y, v->Z);
+    glEnd();
   }
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glDisable(GL_POLYGON_OFFSET_POINT);
