@@ -255,7 +255,14 @@ void TfrmMain::FillContextRequests() {
   FContext.ForwardKey = [this](QKeyEvent* event) {
     if (HandleKey(event->key(), event->modifiers())) event->accept();
   };
-  FContext.ViewActivated = [this](TfrmViewPort*) { UpdateStatusHint(); };
+  FContext.ViewActivated = [this](TfrmViewPort* view) {
+    // The UV editor is edit context 2; leaving it returns to scene editing.
+    if (view && view->ViewKind == vkUVEditor && FState.EditContext != ecUVEditor)
+      SetEditMode(ecUVEditor, FState.EditMode, true);
+    else if (view && view->ViewKind != vkUVEditor && FState.EditContext == ecUVEditor)
+      SetEditMode(ecScene, FState.EditMode, true);
+    UpdateStatusHint();
+  };
   FContext.UpdateStatusHint = [this] { UpdateStatusHint(); };
   FContext.SetCreateType = [this](int type) { SetCreateType(type); };
 }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QtTest>
 #include <filesystem>
 
@@ -69,6 +71,7 @@ class MainWindowFilesTest : public QObject {
   void FailedMergeLeavesTheSceneAsItWas();
   void NotificationsSurviveAFailedLoad();
   void RecentFilesKeepTheNewestFive();
+  void DroppedFilesAreOpened();
   void MissingMostRecentFileIsReportedAtStart();
   void ClosingAsksAndWritesTheSettings();
 };
@@ -265,6 +268,30 @@ void MainWindowFilesTest::RecentFilesKeepTheNewestFive() {
   QCOMPARE(int(window.RecentFiles().Items().size()), 5);
   QCOMPARE(window.Action(mcRecent1)->text(), QStringLiteral("&1 ") + files[2]);
   QCOMPARE(window.Action(mcRecent5)->text(), QStringLiteral("&5 ") + files[1]);
+}
+
+void MainWindowFilesTest::DroppedFilesAreOpened() {
+  TWindowFixture f;
+  TfrmMain& window = *f.Window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QVERIFY(window.LoadScene(Castle, true));  // modified: the drop asks first
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(Castle)});
+  // A drop reaches the widget that accepted the drag's entry.
+  auto drop = [&](int answer) {
+    f.Messages.Answers.push_back(answer);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &event);
+  };
+  drop(mbCancel);
+  QCOMPARE(f.Messages.Last(), QStringLiteral("Do you want to save your scene?"));
+  QCOMPARE(QString::fromStdString(window.Scene().FileName), QStringLiteral("new scene.bxs"));
+  drop(mbNo);
+  QCOMPARE(QString::fromStdString(window.Scene().FileName), Castle);
+  QVERIFY(!window.Scene().Modified);
 }
 
 void MainWindowFilesTest::MissingMostRecentFileIsReportedAtStart() {
