@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -18,11 +20,13 @@
 #include "editing/ToolExecuter.h"
 #include "editing/UndoRedoManager.h"
 #include "editing/VertexSelector.h"
+#include "formats/Textures.h"
 #include "formats/XMLSceneReader.h"
 #include "geometry/Scene.h"
 #include "render/GLInfo.h"
 #include "ui/GLDefaults.h"
 #include "ui/OGLValidation.h"
+#include "ui/SharedContext.h"
 #include "ui/StatusBar.h"
 #include "ui/View3d.h"
 
@@ -63,6 +67,7 @@ class MainFormTest : public QObject {
   void CreateEditPanelTogglesWithItsEntry();
   void StatusSwitchesToggleByDoubleClick();
   void MenusListEveryEntryAndDisableTheUnbuilt();
+  void SharedContextNeverTakesAViewsContext();
   void OpenGLCheckReportsEachMissingEntryPoint();
   void OpenGLDialogHonoursTheStoredChoice();
 };
@@ -379,6 +384,35 @@ void MainFormTest::MenusListEveryEntryAndDisableTheUnbuilt() {
   QCOMPARE(window.Action(mcMerge)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+O")));
   // Recent-file entries without a file are hidden.
   QVERIFY(!window.Action(mcRecent1)->isVisible());
+}
+
+void MainFormTest::SharedContextNeverTakesAViewsContext() {
+  TfrmOGLContext shared;
+  QVERIFY(shared.Valid());
+  TTextureContext& uploads = shared.TextureContext();
+  // Nothing current: the hidden context is made current and takes the texture.
+  if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+  std::unique_ptr<TTexture> texture = TTexture::CreateFromColour(0x00336699, &uploads);
+  QVERIFY(texture->Upload());
+  QVERIFY(texture->GLName != 0);
+  QVERIFY(QOpenGLContext::currentContext() == shared.Context());
+  shared.DoneCurrent();
+
+  // Another context current (a view painting): it stays current.
+  QOffscreenSurface surface;
+  surface.create();
+  QOpenGLContext other;
+  other.setShareContext(QOpenGLContext::globalShareContext());
+  QVERIFY(other.create());
+  QVERIFY(other.makeCurrent(&surface));
+  std::unique_ptr<TTexture> second = TTexture::CreateFromColour(0x00FF0000, &uploads);
+  QVERIFY(second->Upload());
+  QVERIFY(QOpenGLContext::currentContext() == &other);
+  // Both contexts share the texture objects: the first texture's name is known here too.
+  QVERIFY(QOpenGLContext::areSharing(&other, shared.Context()));
+  second->Unload();
+  texture->Unload();
+  other.doneCurrent();
 }
 
 void MainFormTest::OpenGLCheckReportsEachMissingEntryPoint() {
