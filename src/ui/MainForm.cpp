@@ -198,6 +198,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions& options, QWidget* parent)
 
   CreateMenus();
   CreateToolBars();
+  UpdateViewButtons();
   CreatePanels();
   InstallTextDialog(this, &FSettings.Creation.LastTextFont);
 
@@ -651,6 +652,13 @@ void TfrmMain::UpdateAxisButtons() {
     if (QAction* a = BarAction(command)) a->setChecked(on);
 }
 
+void TfrmMain::UpdateViewButtons() {
+  // The active view's kind is pressed.
+  for (int kind = vkTop; kind <= vkUVEditor; ++kind)
+    if (QAction* a = BarAction(static_cast<TMainCommand>(mcChangeViewTop + kind)))
+      a->setChecked(FView && FView->ViewKind == kind);
+}
+
 void TfrmMain::SetGridSize(int size) {
   FSettings.GridSize = std::clamp(size, MinGridSize, MaxGridSize);
   FStatusBar->SetGridSize(FSettings.GridSize);
@@ -1012,6 +1020,7 @@ void TfrmMain::ExecuteCommand(TMainCommand command) {
     case mcChangeViewTop: case mcChangeViewFront: case mcChangeViewSide: case mcChangeViewPerspective:
     case mcChangeViewUV:
       FContext.ChangeView(command - mcChangeViewTop);
+      UpdateViewButtons();
       break;
     case mcLockViews:
       FState.ViewsLocked = !FState.ViewsLocked;

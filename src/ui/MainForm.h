@@ -160,6 +160,7 @@ class TfrmMain : public QMainWindow {
   std::filesystem::path TextureDirectory() const;
   void SetDrawMode(int mode);
   void UpdateAxisButtons();
+  void UpdateViewButtons();
   void ToggleSetting(bool& flag);
   // Runs a tool by code with the reusable parameter list; errors are shown
   // as the kind given. Returns whether it ran.

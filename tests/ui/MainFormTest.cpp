@@ -384,6 +384,12 @@ void MainFormTest::MenusListEveryEntryAndDisableTheUnbuilt() {
   QCOMPARE(window.Action(mcMerge)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+O")));
   // Recent-file entries without a file are hidden.
   QVERIFY(!window.Action(mcRecent1)->isVisible());
+  // The view buttons show the active view's kind, also after a click on it.
+  QAction* perspective = window.BarAction(mcChangeViewPerspective);
+  QVERIFY(perspective->isChecked());
+  perspective->trigger();
+  QVERIFY(perspective->isChecked());
+  QVERIFY(!window.BarAction(mcChangeViewTop)->isChecked());
 }
 
 void MainFormTest::SharedContextNeverTakesAViewsContext() {
