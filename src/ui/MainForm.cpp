@@ -780,7 +780,10 @@ int TfrmMain::AskToSave() {
 std::filesystem::path TfrmMain::TextureDirectory() const { return FSettings.TextureFilesDir; }
 
 bool TfrmMain::LoadScene(const QString& path, bool merge) {
-  const std::filesystem::path file = ToPath(path);
+  // The title and the recent files name the file by its full path.
+  std::error_code absoluteError;
+  std::filesystem::path file = std::filesystem::absolute(ToPath(path), absoluteError);
+  if (absoluteError) file = ToPath(path);
   std::vector<std::string> warnings;
   try {
     const std::string ext = UpperExtension(file);
@@ -958,7 +961,6 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   } catch (const std::exception& e) {
     Box(TBoxKind::Error, QString::fromUtf8(e.what()));
   }
-  FClosing = true;
   event->accept();
 }
 

@@ -191,7 +191,6 @@ class TfrmMain : public QMainWindow {
   std::map<TMainCommand, QAction*> FActions;
   std::map<TMainCommand, QAction*> FBarActions;
   std::map<QString, QToolBar*> FToolBars;
-  bool FClosing = false;
   bool FStarted = false;
   TMessageHandler FPreviousMessageHandler;
 };
