@@ -29,6 +29,7 @@
 #include "render/GLInfo.h"
 #include "render/SceneRenderer.h"
 #include "render/TextureUpload.h"
+#include "skeleton/Skeleton.h"
 
 using namespace brixa;
 
@@ -279,6 +280,29 @@ class RenderPassesTest : public QObject {
     Settings.Render.ToggleCulling = false;
     const QRgb twice = Render(scene, renderer, rmTextured).pixel(W / 2, H / 2);
     QVERIFY2(Near(twice, 242, 51, 51, 6), qPrintable(QString::number(twice, 16)));
+  }
+
+  void skeletonsDrawSolidWhereVisibleInTheirSelectionColour() {
+    TScene scene;
+    TSceneRenderer renderer;
+    TSkeleton* skeleton = TSkeletonBuilder::Build(TVertice(0, 0, 0), nullptr).release();
+    scene.Skeletons->AddSkeleton(skeleton);
+    QVERIFY(skeleton->Root() && skeleton->Root()->Polygons.Count() > 0);
+    auto isBackground = [](QRgb p) { return Near(p, 204, 204, 204); };
+
+    QImage image = Render(scene, renderer, rmSolid);
+    // Two neighbouring pixels: the see-through pass is stippled, the second
+    // (depth-tested) pass fills every pixel.
+    QRgb a = image.pixel(W / 2, H / 2), b = image.pixel(W / 2 + 1, H / 2);
+    QVERIFY(!isBackground(a) && !isBackground(b));
+    QVERIFY2(qRed(a) == qGreen(a), "joint colour is grey");
+
+    scene.SelectedSkeletons->Add(skeleton);
+    a = Render(scene, renderer, rmSolid).pixel(W / 2, H / 2);
+    QVERIFY2(qRed(a) > qGreen(a), "selected skeleton colour is reddish");
+
+    Settings.Render.ToggleShowSkeletons = false;
+    QVERIFY(isBackground(Render(scene, renderer, rmSolid).pixel(W / 2, H / 2)));
   }
 
   void groundGridInMinorGridColour() {
