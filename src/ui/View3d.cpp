@@ -431,11 +431,11 @@ bool Tfrm3d::FillDragParams(int x, int y, Qt::KeyboardModifiers modifiers) {
         Params.AddBoolean(true, "moveByNormal");
         ok = true;
       } else if (command == tcInset) {
+        // The insetter scales every polygon about its own corners already.
         if (PointerScaleFactor(x, LastX)) {
           Params.AddInteger(1, "recursiveCalls");
           Params.AddInteger(100, "scalePercentage");
           ok = uniformScale("deltaVector");
-          Params.AddBoolean(true, "doIndividualScale");
         }
       }
       break;
@@ -463,6 +463,7 @@ bool Tfrm3d::FillDragParams(int x, int y, Qt::KeyboardModifiers modifiers) {
         }
       } else if (command == tcInsert) {
         Params.AddRay(PickRay(x, y), "ray");
+        Params.AddBoolean(settings.DefaultAutoConnectVertices, "autoConnect");
         ok = true;
       }
       break;

@@ -21,6 +21,7 @@
 #include "editing/PolygonSelector.h"
 #include "editing/PrimitiveSelector.h"
 #include "editing/Settings.h"
+#include "editing/ToolFactory.h"
 #include "editing/UndoRedoManager.h"
 #include "formats/MaterialList.h"
 #include "formats/Materials.h"
@@ -184,6 +185,7 @@ class View3dTest : public QObject {
   void ScaleStepWithoutPositiveLastXIsSkipped();
   void PicturesShowTheObjectInEveryMode();
   void SelectedObjectIsOutlinedInTheSelectionColour();
+  void DragParametersMatchEachToolsDeclaration();
   void PointerHighlightsThePolygonUnderIt();
   void TexturedFaceShowsItsTexture();
   void LabelsAndArrowsDrawAtTheRasterPosition();
@@ -367,6 +369,65 @@ void View3dTest::ShiftBandAndShiftClickSelect() {
   f.Drag(Qt::LeftButton, Qt::ShiftModifier, {kCentre});
   QCOMPARE(f.Cube()->SelectedPolygons.Count(), 1);
   QVERIFY(std::abs(f.Cube()->SelectedPolygons[0]->Center()->Z - 64) < 1e-6);
+}
+
+void View3dTest::DragParametersMatchEachToolsDeclaration() {
+  // Every left-drag combination hands its tool only declared parameters of
+  // the declared kinds, and every required one (a misspelt name would be
+  // ignored by the tool and the drag would silently do nothing).
+  struct TCase {
+    int Mode, Command;
+  };
+  const TCase cases[] = {
+      {emObject, tcMove},    {emObject, tcScale},   {emObject, tcRotate},  {emFace, tcMove},
+      {emFace, tcScale},     {emFace, tcRotate},    {emPolygon, tcMove},   {emPolygon, tcScale},
+      {emPolygon, tcExtrude}, {emPolygon, tcInset}, {emEdge, tcMove},      {emEdge, tcScale},
+      {emEdge, tcBevel},     {emVertex, tcMove},    {emVertex, tcScale},   {emVertex, tcBevel},
+      {emVertex, tcMagnet},  {emVertex, tcInsert},
+  };
+  TViewFixture f;
+  f.SelectCube();
+  TBasePrimitive* cube = f.Cube();
+  cube->SelectedPolygons.Add(cube->Polygons[0]);
+  cube->SelectedEdges.Add(cube->Edges[0]);
+  cube->SelectedVertices.Add(cube->Vertices[0]);
+  auto kindMatches = [](const TParamObject& p, TParamKind kind) {
+    switch (kind) {
+      case TParamKind::Integer: return p.Type() == typeid(TIntegerObject);
+      case TParamKind::Double: return p.Type() == typeid(TDoubleObject);
+      case TParamKind::Single: return p.Type() == typeid(TSingleObject);
+      case TParamKind::Boolean: return p.Type() == typeid(TBooleanObject);
+      case TParamKind::Ray: return p.Type() == typeid(TRayObject);
+      case TParamKind::UVCoordinate: return p.Type() == typeid(TUVCoordinateObject);
+      case TParamKind::Vertex: return p.Type() == typeid(TVertice);
+      case TParamKind::Material: return p.Type() == typeid(TMaterial);
+      default: return true;
+    }
+  };
+  for (const TCase& c : cases) {
+    const QString name = QStringLiteral("mode %1 command %2").arg(c.Mode).arg(c.Command);
+    f.State.EditMode = c.Mode;
+    f.State.ActiveCommand = c.Command;
+    f.View->GizmoHandle = ghXY;
+    f.View->LastX = 150;
+    f.View->LastY = 110;
+    QVERIFY2(f.View->FillDragParams(170, 100, Qt::NoModifier), qPrintable(name));
+    const int code = TToolFactory::CommandToolCode(c.Command, c.Mode);
+    const auto declared = f.Scene.ToolFactory->PrimitiveToolParameters(code);
+    QVERIFY2(!declared.empty(), qPrintable(name));
+    for (int i = 0; i < f.View->Params.Count(); ++i) {
+      const TParamObject& p = *f.View->Params.Param(i);
+      const auto it = std::find_if(declared.begin(), declared.end(), [&](const TParamDeclaration& d) {
+        return QString::fromLatin1(d.Name.data(), int(d.Name.size())).toUpper() == QString::fromStdString(p.ParamName);
+      });
+      QVERIFY2(it != declared.end(), qPrintable(name + QStringLiteral(": undeclared ") + QString::fromStdString(p.ParamName)));
+      QVERIFY2(kindMatches(p, it->Kind), qPrintable(name + QStringLiteral(": kind of ") + QString::fromStdString(p.ParamName)));
+    }
+    for (const TParamDeclaration& d : declared)
+      if (d.Required)
+        QVERIFY2(f.View->Params.Has(d.Name), qPrintable(name + QStringLiteral(": missing ") + QString::fromLatin1(d.Name.data(), int(d.Name.size()))));
+  }
+  f.View->Params.Clear();
 }
 
 void View3dTest::PointerHighlightsThePolygonUnderIt() {
