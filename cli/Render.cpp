@@ -121,7 +121,7 @@ TTextureData ToBytes(const TFloatTextureData& image) {
       const float largest = std::max({c[0], c[1], c[2]});
       for (float& v : c) {
         if (largest > 1) v /= largest;
-        v = std::clamp(v, 0.0f, 1.0f);
+        v = v >= 0 ? std::min(v, 1.0f) : 0.0f;  // NaN becomes 0
       }
       row[x * 3 + 0] = std::uint8_t(c[2] * 255);
       row[x * 3 + 1] = std::uint8_t(c[1] * 255);

@@ -42,7 +42,8 @@ struct TPending {
 }  // namespace
 
 void TRTBVH::Prepare() {
-  Build();
+  // Built already over the same children: nothing to do.
+  if (!FBuilt || FElements.size() != FObjects.size()) Build();
   // Children tested through their own Hit (nested compounds) prepare themselves.
   for (std::size_t i = 0; i < FRefs.size(); ++i)
     if ((FRefs[i] >> KindShift) == KindOther) FElements[i]->Prepare();

@@ -32,6 +32,7 @@ class TRTBVH : public TRTCompoundObject {
   // then left unbuilt.
   void Build();
   bool IsBuilt() const { return FBuilt; }
+  // Builds unless built over the current children already.
   void Prepare() override;
 
   // The nearest hit: the ray parameter and the child's position in leaf
