@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "editing/EditorState.h"
 #include "editing/Settings.h"
@@ -71,6 +72,8 @@ class RenderPassesTest : public QObject {
   TEditorState State;
   TGLMultitexture Multitexture;
   int Units = 1;
+  // Window pixels (y down) of a rubber band to draw, when set.
+  std::optional<QRect> Band;
 
   // One frame as the perspective view draws it: clear, camera rotation and
   // translation, then every pass.
@@ -86,6 +89,11 @@ class RenderPassesTest : public QObject {
     frame.Height = H;
     frame.TextureUnits = Units;
     if (multitexture) frame.Multitexture = Multitexture;
+    if (Band) {
+      frame.RubberBand = true;
+      frame.RubberX1 = Band->left(), frame.RubberY1 = Band->top();
+      frame.RubberX2 = Band->right(), frame.RubberY2 = Band->bottom();
+    }
     glViewport(0, 0, W, H);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -136,6 +144,7 @@ class RenderPassesTest : public QObject {
     Settings.Render.ToggleGizmo = false;
     Settings.Render.ToggleAABB = false;
     State = TEditorState();
+    Band.reset();
   }
 
  private slots:
@@ -303,6 +312,24 @@ class RenderPassesTest : public QObject {
 
     Settings.Render.ToggleShowSkeletons = false;
     QVERIFY(isBackground(Render(scene, renderer, rmSolid).pixel(W / 2, H / 2)));
+  }
+
+  void rubberBandOutlinesTheDraggedRectangle() {
+    TScene scene;
+    TSceneRenderer renderer;
+    Band = QRect(QPoint(10, 8), QPoint(60, 40));
+    const QImage image = Render(scene, renderer, rmSolid);
+    const TSettingsColor& c = Settings.Colors[13];
+    auto isBand = [&](QRgb p) { return Near(p, Channel(c.R), Channel(c.G), Channel(c.B)); };
+    // Dashed: about half of each side is drawn, all on the rectangle's border.
+    int top = 0, bottom = 0, left = 0, inside = 0;
+    for (int x = 10; x <= 60; ++x) top += isBand(image.pixel(x, 8)), bottom += isBand(image.pixel(x, 40));
+    for (int y = 8; y <= 40; ++y) left += isBand(image.pixel(10, y));
+    for (int y = 12; y <= 36; ++y)
+      for (int x = 14; x <= 56; ++x) inside += isBand(image.pixel(x, y));
+    QVERIFY2(top > 15 && bottom > 15 && left > 10, qPrintable(QString("%1 %2 %3").arg(top).arg(bottom).arg(left)));
+    QCOMPARE(inside, 0);
+    QCOMPARE(CountPixels(image, isBand), CountPixels(image.copy(10, 8, 51, 33), isBand));
   }
 
   void groundGridInMinorGridColour() {
