@@ -830,7 +830,9 @@ void Tfrm3d::Render(bool swap) {
 
   glFrontFace(GL_CW);
   const TSettingsColor back = settings.Colors[0];
-  glClearColor(back.R, back.G, back.B, 0);
+  // Opaque: Qt composes the view's framebuffer into the window (and into
+  // grabs) as an image, where a clear alpha of 0 would show through.
+  glClearColor(back.R, back.G, back.B, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (!scene) {
     NeedsRedraw = false;

@@ -183,7 +183,9 @@ void TfrmViewPort::Render(bool swap) {
   TSettingsColor back{static_cast<float>(BackgroundColor.r), static_cast<float>(BackgroundColor.g),
                       static_cast<float>(BackgroundColor.b)};
   if (Context.Settings) back = Context.Settings->Colors[0];
-  glClearColor(back.R, back.G, back.B, 0);
+  // Opaque: Qt composes the view's framebuffer into the window (and into
+  // grabs) as an image, where a clear alpha of 0 would show through.
+  glClearColor(back.R, back.G, back.B, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   NeedsRedraw = false;
 }

@@ -600,8 +600,9 @@ void View3dTest::PicturesShowTheObjectInEveryMode() {
     const int drawn = CountPixels(image, cube, [&](QRgb p) { return !IsBackground(p, back); });
     QVERIFY2(drawn > 20, qPrintable(QStringLiteral("mode %1: %2 pixels").arg(mode).arg(drawn)));
     if (mode != rmWireframe) QVERIFY2(!IsBackground(image.pixel(kCentre), back), qPrintable(QString::number(mode)));
-    // Away from the cube only background.
+    // Away from the cube only background, opaque.
     QVERIFY(IsBackground(image.pixel(8, 8), back));
+    QCOMPARE(qAlpha(image.pixel(8, 8)), 255);
   }
 }
 
