@@ -11,14 +11,13 @@ cli="${1:-$here/../build/release-script/cli/brixa-cli}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-now() { date +%s.%N; }
-# seconds COMMAND...: runs the command (output to $work/out) and prints the wall time
+# seconds COMMAND...: runs the command (output to $work/out) and prints the CPU
+# time it took (user + system), which other work on the machine disturbs less
+# than wall time.
 seconds() {
-  local start end
-  start=$(now)
-  "$@" >"$work/out"
-  end=$(now)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+  local TIMEFORMAT='%U %S'
+  { time "$@" >"$work/out"; } 2>"$work/time"
+  awk '{ printf "%.3f", $1 + $2 }' "$work/time"
 }
 
 printf '%-8s %10s %10s %10s %12s %12s\n' program brixa fpc python3 brixa/fpc brixa/python
