@@ -23,12 +23,6 @@ TfrmViewPort::TfrmViewPort(TEditorContext& context, int viewKind, QWidget* paren
   BuildMenu();
 }
 
-TfrmViewPort::TfrmViewPort(QWidget* parent)
-    : TOGLForm(parent), Context(*new TEditorContext), ViewKind(vkPerspective), FOwnContext(&Context) {
-  setMinimumSize(64, 64);
-  BuildMenu();
-}
-
 TfrmViewPort::~TfrmViewPort() {
   // A drag cut short by the view closing still ends as one undo step.
   if (CurrentTool && Scene() && Scene()->ToolExecuter) {
@@ -38,7 +32,6 @@ TfrmViewPort::~TfrmViewPort() {
     }
   }
   if (Context.State) Context.State->MouseButtonDown = false;
-  // FOwnContext, when set, owns Context itself; it is destroyed after the menu.
 }
 
 void TfrmViewPort::RequestRedraw() {
@@ -180,9 +173,7 @@ void TfrmViewPort::Activate() {
 
 void TfrmViewPort::Render(bool swap) {
   TOGLForm::Render(swap);
-  TSettingsColor back{static_cast<float>(BackgroundColor.r), static_cast<float>(BackgroundColor.g),
-                      static_cast<float>(BackgroundColor.b)};
-  if (Context.Settings) back = Context.Settings->Colors[0];
+  const TSettingsColor back = Context.Settings ? Context.Settings->Colors[0] : TSettings().Colors[0];
   // Opaque: Qt composes the view's framebuffer into the window (and into
   // grabs) as an image, where a clear alpha of 0 would show through.
   glClearColor(back.R, back.G, back.B, 1);

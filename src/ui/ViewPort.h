@@ -24,7 +24,6 @@ namespace brixa {
 
 class TBasePrimitive;
 class TCamera;
-class TPrimitive;
 class TScene;
 
 // View kinds (also the argument of the change-view request).
@@ -95,12 +94,6 @@ class TfrmViewPort : public TOGLForm {
   QAction* ActionHideFreeze() const { return FHideFreeze; }
   QAction* ActionProperties() const { return FProperties; }
 
-  // --- Compatibility with the single-view main window (to be removed once the
-  // main window builds its views with an editor context) ---
-  static constexpr TRGBColor BackgroundColor{0.8, 0.8, 0.8};
-  explicit TfrmViewPort(QWidget* parent = nullptr);
-  void SetPrimitive(const TPrimitive*) {}
-
  protected:
   void Render(bool swap) override;
   void closeEvent(QCloseEvent* event) override;
@@ -109,7 +102,6 @@ class TfrmViewPort : public TOGLForm {
  private:
   void BuildMenu();
 
-  std::unique_ptr<TEditorContext> FOwnContext;  // only for the compatibility constructor
   QMenu* FMenu = nullptr;
   QAction* FChangeView[5] = {};
   QAction* FRemoveView = nullptr;
