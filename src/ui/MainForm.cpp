@@ -167,6 +167,8 @@ TfrmMain::TfrmMain(const TMainWindowOptions& options, QWidget* parent)
   try {
     if (FStore->Load()) FSettings.Read(FStore->Ini());
   } catch (const std::exception& e) {
+    // A file that cannot be read is not overwritten at close either.
+    FStore.reset();
     Box(TBoxKind::Error, QString::fromUtf8(e.what()));
   }
   FSettings.GridSize = std::clamp(FSettings.GridSize, MinGridSize, MaxGridSize);
@@ -956,8 +958,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   }
   StoreWindowToSettings();
   try {
-    FSettings.Write(FStore->Ini());
-    FStore->Save();
+    if (FStore) {
+      FSettings.Write(FStore->Ini());
+      FStore->Save();
+    }
   } catch (const std::exception& e) {
     Box(TBoxKind::Error, QString::fromUtf8(e.what()));
   }

@@ -174,6 +174,7 @@ class TfrmMain : public QMainWindow {
 
   std::filesystem::path FProgramDir;
   std::filesystem::path FSettingsFile;
+  // Null when the settings file could not be read (it is then left alone).
   std::unique_ptr<TSettingsStore> FStore;
   std::unique_ptr<TfrmOGLContext> FSharedContext;
   std::unique_ptr<TScene> FScene;

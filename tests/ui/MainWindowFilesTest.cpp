@@ -326,6 +326,16 @@ void MainWindowFilesTest::ClosingAsksAndWritesTheSettings() {
   TSettings stored(f.Dir.path().toStdString());
   QVERIFY(LoadSettings(f.Path("Brixa.ini").toStdString(), stored));
   QCOMPARE(stored.GridSize, 64);
+
+  // A settings file that cannot be read is reported and left as it was.
+  const QByteArray broken("[Options]\nthis line is no setting\n");
+  QVERIFY(WriteFile(f.Path("Brixa.ini"), broken));
+  {
+    TfrmMain second(TMainWindowOptions{f.Dir.path().toStdString(), f.Path("Brixa.ini").toStdString()});
+    QCOMPARE(f.Messages.Shown.back().Kind, TBoxKind::Error);
+    QVERIFY(second.close());
+  }
+  QCOMPARE(ReadFile(f.Path("Brixa.ini")), broken);
 }
 
 int main(int argc, char** argv) {
