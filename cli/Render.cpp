@@ -218,6 +218,15 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return ExitFailure;
   }
 
+  // From here Ctrl-C only sets flags: a render stops after the pixels in
+  // progress; before it nothing is started; while saving, the save finishes.
+  TRTPinholeCamera camera;
+  TInterruptGuard guard(camera.StopRequested);
+  auto interrupted = [&]() {
+    err << "brixa-cli render: interrupted, no image written\n";
+    return ExitFailure;
+  };
+
   const auto t0 = Clock::now();
   TScene scene;
   ReadSceneFile(files[0], scene, ResolveTextureDirectory(sceneOptions));
@@ -260,13 +269,13 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const double distance = 1.05 * radius / std::sin(std::min(vHalf, hHalf));
     eye = lookAt + distance * Normalize(TRTVector3{0.55, 0.45, 1.0});
   }
-  TRTPinholeCamera camera;
   camera.Eye = eye;
   camera.LookAt = lookAt;
   camera.FieldOfView = fov;
 
   world.Prepare();
   const auto t2 = Clock::now();
+  if (Interrupted) return interrupted();
 
   const bool progress = isatty(STDERR_FILENO) == 1;
   const std::int64_t total = std::int64_t(width) * height;
@@ -281,18 +290,12 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::fflush(stderr);
   };
   if (progress) world.OnPixel = [&](int, TFloatTextureData&) { showProgress(camera.PixelsDone()); };
-  {
-    TInterruptGuard guard(camera.StopRequested);
-    camera.RenderScene(world, threads);
-  }
+  camera.RenderScene(world, threads);
   if (progress) {
     if (camera.NextPixel >= total) showProgress(total);
     std::fprintf(stderr, "\n");
   }
-  if (Interrupted || camera.NextPixel < total) {
-    err << "brixa-cli render: interrupted, no image written\n";
-    return ExitFailure;
-  }
+  if (Interrupted || camera.NextPixel < total) return interrupted();
   const auto t3 = Clock::now();
 
   if (floatImage) {
