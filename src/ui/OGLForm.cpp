@@ -60,8 +60,7 @@ GLuint BuildFontLists() {
     }
     glNewList(base + code, GL_COMPILE);
     if (code < 127)
-      glBitmap(width, height, 0, static_cast<GLfloat>(metrics.descent()), static_cast<GLfloat>(width), 0,
-               bits.data());
+      glBitmap(width, height, 0, static_cast<GLfloat>(metrics.descent()), static_cast<GLfloat>(width), 0, bits.data());
     glEndList();
   }
   return base;

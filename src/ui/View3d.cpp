@@ -83,11 +83,16 @@ int QueryTextureUnits() {
 // Qt key to the navigation key codes of the control options.
 int NavigationCode(int key) {
   switch (key) {
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    default: return key >= Qt::Key_A && key <= Qt::Key_Z ? key : -1;
+    case Qt::Key_Left:
+      return 37;
+    case Qt::Key_Up:
+      return 38;
+    case Qt::Key_Right:
+      return 39;
+    case Qt::Key_Down:
+      return 40;
+    default:
+      return key >= Qt::Key_A && key <= Qt::Key_Z ? key : -1;
   }
 }
 
@@ -237,11 +242,17 @@ std::optional<TVector3f> Tfrm3d::GizmoDragDelta(int x, int y) const {
   float d = 0;
   switch (GizmoHandle) {
     case ghX:
-    case ghXY: n = {0, 0, 1}, d = g.z; break;
+    case ghXY:
+      n = {0, 0, 1}, d = g.z;
+      break;
     case ghY:
-    case ghZY: n = {1, 0, 0}, d = g.x; break;
+    case ghZY:
+      n = {1, 0, 0}, d = g.x;
+      break;
     case ghZ:
-    case ghXZ: n = {0, 1, 0}, d = g.y; break;
+    case ghXZ:
+      n = {0, 1, 0}, d = g.y;
+      break;
     default: {
       // Facing the viewer: the depth row of the combined matrix.
       const TMatrix4f mv = CurrentModelView();
@@ -261,13 +272,26 @@ std::optional<TVector3f> Tfrm3d::GizmoDragDelta(int x, int y) const {
   if (!first || !second) return std::nullopt;
   TVector3f delta{second->x - first->x, second->y - first->y, second->z - first->z};
   switch (GizmoHandle) {
-    case ghX: delta.y = delta.z = 0; break;
-    case ghY: delta.x = delta.z = 0; break;
-    case ghZ: delta.x = delta.y = 0; break;
-    case ghXZ: delta.y = 0; break;
-    case ghZY: delta.x = 0; break;
-    case ghXY: delta.z = 0; break;
-    default: break;
+    case ghX:
+      delta.y = delta.z = 0;
+      break;
+    case ghY:
+      delta.x = delta.z = 0;
+      break;
+    case ghZ:
+      delta.x = delta.y = 0;
+      break;
+    case ghXZ:
+      delta.y = 0;
+      break;
+    case ghZY:
+      delta.x = 0;
+      break;
+    case ghXY:
+      delta.z = 0;
+      break;
+    default:
+      break;
   }
   if (!std::isfinite(delta.x) || !std::isfinite(delta.y) || !std::isfinite(delta.z)) return std::nullopt;
   return delta;
@@ -275,10 +299,14 @@ std::optional<TVector3f> Tfrm3d::GizmoDragDelta(int x, int y) const {
 
 TVector3f Tfrm3d::Restricted(const TVector3f& delta) const {
   switch (Context.State ? Context.State->AxisRestriction : arNone) {
-    case arX: return {delta.x, 0, 0};
-    case arY: return {0, delta.y, 0};
-    case arZ: return {0, 0, delta.z};
-    default: return delta;
+    case arX:
+      return {delta.x, 0, 0};
+    case arY:
+      return {0, delta.y, 0};
+    case arZ:
+      return {0, 0, delta.z};
+    default:
+      return delta;
   }
 }
 
@@ -298,12 +326,21 @@ void Tfrm3d::SelectInRectangle(bool clearFirst) {
   const TScreenRect rect = TScreenRect{X1, Y1, X2, Y2}.Normalized();
   const TViewTransform view = ViewTransform();
   switch (EditMode()) {
-    case kObject: scene->PrimitiveSelector->SelectInScreenRect(rect, view, clearFirst); break;
+    case kObject:
+      scene->PrimitiveSelector->SelectInScreenRect(rect, view, clearFirst);
+      break;
     case kFace:
-    case kPolygon: scene->PolygonSelector->SelectInScreenRect(rect, view, clearFirst); break;
-    case kEdge: scene->EdgeSelector->SelectInScreenRect(rect, view, clearFirst); break;
-    case kVertex: scene->VertexSelector->SelectInScreenRect(rect, view, clearFirst); break;
-    default: break;  // joints are picked in the skeleton views
+    case kPolygon:
+      scene->PolygonSelector->SelectInScreenRect(rect, view, clearFirst);
+      break;
+    case kEdge:
+      scene->EdgeSelector->SelectInScreenRect(rect, view, clearFirst);
+      break;
+    case kVertex:
+      scene->VertexSelector->SelectInScreenRect(rect, view, clearFirst);
+      break;
+    default:
+      break;  // joints are picked in the skeleton views
   }
   if (Context.UpdateStatusHint) Context.UpdateStatusHint();
 }
@@ -313,16 +350,23 @@ void Tfrm3d::PickAt(int x, int y, bool clearFirst) {
   if (!scene) return;
   const TRay ray = PickRay(x, y);
   switch (EditMode()) {
-    case kObject: scene->PrimitiveSelector->PickByRay(ray, clearFirst); break;
+    case kObject:
+      scene->PrimitiveSelector->PickByRay(ray, clearFirst);
+      break;
     case kFace:
-    case kPolygon: scene->PolygonSelector->PickByRay(ray, true, clearFirst); break;
-    case kEdge: scene->EdgeSelector->PickByRay(ray, true, clearFirst); break;
+    case kPolygon:
+      scene->PolygonSelector->PickByRay(ray, true, clearFirst);
+      break;
+    case kEdge:
+      scene->EdgeSelector->PickByRay(ray, true, clearFirst);
+      break;
     case kVertex: {
       const TVertice eye(Camera.Position.X, Camera.Position.Y, Camera.Position.Z);
       scene->VertexSelector->PickOnScreen(x, y, clearFirst, true, ViewTransform(), eye);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   if (Context.UpdateStatusHint) Context.UpdateStatusHint();
 }
@@ -367,7 +411,8 @@ bool Tfrm3d::FillDragParams(int x, int y, Qt::KeyboardModifiers modifiers) {
   bool ok = false;
   switch (mode) {
     case kObject:
-      if (command == tcMove) ok = gizmoMove("deltaVector");
+      if (command == tcMove)
+        ok = gizmoMove("deltaVector");
       else if (command == tcScale) {
         ok = uniformScale("deltaVector");
         if (ok) Params.AddBoolean(individual, "useLocalPivotPoint");
@@ -440,16 +485,20 @@ bool Tfrm3d::FillDragParams(int x, int y, Qt::KeyboardModifiers modifiers) {
       }
       break;
     case kEdge:
-      if (command == tcMove) ok = gizmoMove("deltaVector");
-      else if (command == tcScale) ok = uniformScale("deltaVector");
+      if (command == tcMove)
+        ok = gizmoMove("deltaVector");
+      else if (command == tcScale)
+        ok = uniformScale("deltaVector");
       else if (command == tcBevel) {
         bevel();
         ok = true;
       }
       break;
     case kVertex:
-      if (command == tcMove) ok = gizmoMove("moveVector");
-      else if (command == tcScale) ok = uniformScale("deltaVector");
+      if (command == tcMove)
+        ok = gizmoMove("moveVector");
+      else if (command == tcScale)
+        ok = uniformScale("deltaVector");
       else if (command == tcBevel) {
         bevel();
         ok = true;
@@ -467,7 +516,8 @@ bool Tfrm3d::FillDragParams(int x, int y, Qt::KeyboardModifiers modifiers) {
         ok = true;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   if (!ok) Params.Clear();
   return ok && Params.Count() > 0;
@@ -531,14 +581,19 @@ void Tfrm3d::Highlight(int x, int y) {
   if (!scene) return;
   switch (EditMode()) {
     case kFace:
-    case kPolygon: scene->PolygonSelector->PickByRay(PickRay(x, y), false, false); break;
-    case kEdge: scene->EdgeSelector->PickByRay(PickRay(x, y), false, false); break;
+    case kPolygon:
+      scene->PolygonSelector->PickByRay(PickRay(x, y), false, false);
+      break;
+    case kEdge:
+      scene->EdgeSelector->PickByRay(PickRay(x, y), false, false);
+      break;
     case kVertex: {
       const TVertice eye(Camera.Position.X, Camera.Position.Y, Camera.Position.Z);
       scene->VertexSelector->PickOnScreen(x, y, false, false, ViewTransform(), eye);
       break;
     }
-    default: return;
+    default:
+      return;
   }
   RequestRedraw();
 }
@@ -605,10 +660,17 @@ void Tfrm3d::mousePressEvent(QMouseEvent* event) {
             scene->GatherSelectedPolygons();
             scene->GatherSelectedUVs();
             break;
-          case kPolygon: scene->GatherSelectedPolygons(); break;
-          case kEdge: scene->GatherSelectedEdges(); break;
-          case kVertex: scene->GatherSelectedVertices(); break;
-          default: break;
+          case kPolygon:
+            scene->GatherSelectedPolygons();
+            break;
+          case kEdge:
+            scene->GatherSelectedEdges();
+            break;
+          case kVertex:
+            scene->GatherSelectedVertices();
+            break;
+          default:
+            break;
         }
         CurrentTool = scene->ToolFactory->CreateCommandTool(command, mode);
         if (command == tcEyeDrop) {
@@ -625,8 +687,7 @@ void Tfrm3d::mousePressEvent(QMouseEvent* event) {
           } else if (command == tcInsert && CurrentTool) {
             TParamList params;
             params.AddRay(PickRay(x, y), "ray");
-            params.AddBoolean(!Context.Settings || Context.Settings->DefaultAutoConnectVertices,
-                              "autoConnect");
+            params.AddBoolean(!Context.Settings || Context.Settings->DefaultAutoConnectVertices, "autoConnect");
             try {
               scene->ToolExecuter->ExecuteTool(std::move(CurrentTool), params);
             } catch (const std::exception& e) {
@@ -640,7 +701,8 @@ void Tfrm3d::mousePressEvent(QMouseEvent* event) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   DragTravel = QPoint(0, 0);
   LastX = x;
@@ -742,9 +804,12 @@ void Tfrm3d::mouseReleaseEvent(QMouseEvent* event) {
       ShowContextMenu(event->globalPosition().toPoint());
   }
 
-  if (event->buttons() == Qt::NoButton) EndDrags();
-  else if (event->button() == Qt::RightButton) RightDown = false;
-  else if (event->button() == Qt::MiddleButton) MiddleDown = false;
+  if (event->buttons() == Qt::NoButton)
+    EndDrags();
+  else if (event->button() == Qt::RightButton)
+    RightDown = false;
+  else if (event->button() == Qt::MiddleButton)
+    MiddleDown = false;
   else if (event->button() == Qt::LeftButton) {
     LeftDown = false;
     ToolRunning = false;
@@ -786,10 +851,14 @@ void Tfrm3d::keyPressEvent(QKeyEvent* event) {
   if (!(control.UseWSAD && (event->modifiers() & Qt::ShiftModifier))) {
     const int code = NavigationCode(event->key());
     const double s = settings.ZoomSpeed;
-    if (code == control.LeftKey()) Camera.MoveRelative(s, 0, 0);
-    else if (code == control.RightKey()) Camera.MoveRelative(-s, 0, 0);
-    else if (code == control.ForwardKey()) Camera.MoveRelative(0, 0, s);
-    else if (code == control.BackKey()) Camera.MoveRelative(0, 0, -s);
+    if (code == control.LeftKey())
+      Camera.MoveRelative(s, 0, 0);
+    else if (code == control.RightKey())
+      Camera.MoveRelative(-s, 0, 0);
+    else if (code == control.ForwardKey())
+      Camera.MoveRelative(0, 0, s);
+    else if (code == control.BackKey())
+      Camera.MoveRelative(0, 0, -s);
   }
   RequestRedraw();
 }
@@ -807,8 +876,7 @@ void Tfrm3d::initializeGL() {
   glShadeModel(GL_SMOOTH);
   glEnable(GL_CULL_FACE);
   QOpenGLContext* ctx = context();
-  FMultitexture.ActiveTexture =
-      reinterpret_cast<void (*)(unsigned)>(ctx->getProcAddress("glActiveTextureARB"));
+  FMultitexture.ActiveTexture = reinterpret_cast<void (*)(unsigned)>(ctx->getProcAddress("glActiveTextureARB"));
   FMultitexture.ClientActiveTexture =
       reinterpret_cast<void (*)(unsigned)>(ctx->getProcAddress("glClientActiveTextureARB"));
   FMultitexture.MultiTexCoord2f =
@@ -845,8 +913,10 @@ void Tfrm3d::Render(bool swap) {
   LoadProjectionMatrix(ProjectionMatrix);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  if (settings.Render.ToggleCulling) glEnable(GL_CULL_FACE);
-  else glDisable(GL_CULL_FACE);
+  if (settings.Render.ToggleCulling)
+    glEnable(GL_CULL_FACE);
+  else
+    glDisable(GL_CULL_FACE);
   glRotatef(static_cast<float>(Camera.Rotation.X), 1, 0, 0);
   glRotatef(static_cast<float>(Camera.Rotation.Y), 0, 1, 0);
   glRotatef(static_cast<float>(Camera.Rotation.Z), 0, 0, 1);

@@ -15,7 +15,17 @@
 // since the previous event, so every event applies one increment.
 //
 // A left drag runs ONE tool: created at pointer-down, run once per move that
-// produced parameters, and recorded at release as one undo step.
+// produced parameters, and recorded at release as one undo step. A step that
+// cannot be computed (a pick ray parallel to the gizmo's drag plane, a scale
+// ratio against a pointer x of 0 or less) is skipped, never applied as a jump.
+// With snapping on, a drag that changed something is snapped to the grid once
+// at release (a second undo step). The move tools subtract their vector, so
+// a gizmo drag hands them the pointer's movement negated: the selection
+// follows the pointer.
+//
+// An Alt click picks the object under the pointer at pointer-down (in every
+// edit mode but skeleton) and nothing more at release; a Shift click without
+// a rubber band picks by edit mode at the release point.
 
 #include <QPoint>
 #include <QString>

@@ -124,7 +124,8 @@ void TfrmViewPort::BuildMenu() {
     return action;
   };
   FDeleteSelection = addDelete("Selection", QKeySequence(Qt::Key_Delete), tcDeleteSelection);
-  FDeleteNonSelected = addDelete("Everything but selection", QKeySequence(Qt::CTRL | Qt::Key_Delete), tcDeleteNonSelected);
+  FDeleteNonSelected =
+      addDelete("Everything but selection", QKeySequence(Qt::CTRL | Qt::Key_Delete), tcDeleteNonSelected);
   FDeleteSystemPolygons =
       addDelete("System polygons", QKeySequence(Qt::SHIFT | Qt::Key_Delete), tcDeleteSystemPolygons);
   FHideFreeze = FMenu->addAction(QStringLiteral("Hide/Freeze tool"));

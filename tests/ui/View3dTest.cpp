@@ -2,8 +2,8 @@
 // picking and rubber bands, gizmo drags through the tool executer (one undo
 // step per drag), the skipped degenerate drag steps, and the pictures it draws.
 #include <QApplication>
-#include <QImage>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -54,8 +54,8 @@ struct TViewFixture {
 
   TViewFixture() {
     Scene.LoadGizmo();
-    Scene.Primitives.AddPrimitive(
-        new TCube(0, nullptr, 1, 1, 1, TVertice(-64, 448, -64), TVertice(64, 576, 64)), true, true);
+    Scene.Primitives.AddPrimitive(new TCube(0, nullptr, 1, 1, 1, TVertice(-64, 448, -64), TVertice(64, 576, 64)), true,
+                                  true);
     Settings.ToggleSnap = false;
     Settings.Render.ToggleGrid = false;
     Context.Scene = &Scene;
@@ -100,8 +100,8 @@ struct TViewFixture {
     Mouse(QEvent::MouseButtonRelease, *(points.end() - 1), button, Qt::NoButton, modifiers);
   }
   void Wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWheelEvent event(QPointF(kCentre), QPointF(View->mapToGlobal(kCentre)), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(kCentre), QPointF(View->mapToGlobal(kCentre)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(View.get(), &event);
   }
   // A client pixel over the given gizmo handle (scanning every other pixel).
@@ -177,6 +177,7 @@ class View3dTest : public QObject {
   void PickRayThroughTheCentreHitsTheCube();
   void AltClickSelectsTheObjectInEveryMode();
   void ShiftBandAndShiftClickSelect();
+  void EyeDropSendsTheMaterialUnderThePointer();
   void GizmoDragMovesAlongTheHandleAsOneUndoStep();
   void AxisRestrictionLimitsTheGizmoDrag();
   void HiddenGizmoDragChangesNothing();
@@ -302,11 +303,11 @@ void View3dTest::KeysAreForwardedAndNavigate() {
     double DX, DZ;
   };
   const TCase cases[] = {
-      {Qt::Key_Left, Qt::NoModifier, false, false, 25, 0},  {Qt::Key_Right, Qt::NoModifier, false, false, -25, 0},
-      {Qt::Key_Up, Qt::NoModifier, false, false, 0, 25},    {Qt::Key_Down, Qt::NoModifier, false, false, 0, -25},
-      {Qt::Key_W, Qt::NoModifier, true, true, 0, 25},       {Qt::Key_W, Qt::ShiftModifier, true, true, 0, 0},
-      {Qt::Key_W, Qt::NoModifier, false, true, 0, 0},       {Qt::Key_5, Qt::NoModifier, false, true, 0, 0},
-      {Qt::Key_Escape, Qt::NoModifier, false, true, 0, 0},  {Qt::Key_Plus, Qt::KeypadModifier, false, true, 0, 0},
+      {Qt::Key_Left, Qt::NoModifier, false, false, 25, 0}, {Qt::Key_Right, Qt::NoModifier, false, false, -25, 0},
+      {Qt::Key_Up, Qt::NoModifier, false, false, 0, 25},   {Qt::Key_Down, Qt::NoModifier, false, false, 0, -25},
+      {Qt::Key_W, Qt::NoModifier, true, true, 0, 25},      {Qt::Key_W, Qt::ShiftModifier, true, true, 0, 0},
+      {Qt::Key_W, Qt::NoModifier, false, true, 0, 0},      {Qt::Key_5, Qt::NoModifier, false, true, 0, 0},
+      {Qt::Key_Escape, Qt::NoModifier, false, true, 0, 0}, {Qt::Key_Plus, Qt::KeypadModifier, false, true, 0, 0},
       {Qt::Key_F1, Qt::NoModifier, false, false, 0, 0},
   };
   for (const TCase& c : cases) {
@@ -379,11 +380,10 @@ void View3dTest::DragParametersMatchEachToolsDeclaration() {
     int Mode, Command;
   };
   const TCase cases[] = {
-      {emObject, tcMove},    {emObject, tcScale},   {emObject, tcRotate},  {emFace, tcMove},
-      {emFace, tcScale},     {emFace, tcRotate},    {emPolygon, tcMove},   {emPolygon, tcScale},
-      {emPolygon, tcExtrude}, {emPolygon, tcInset}, {emEdge, tcMove},      {emEdge, tcScale},
-      {emEdge, tcBevel},     {emVertex, tcMove},    {emVertex, tcScale},   {emVertex, tcBevel},
-      {emVertex, tcMagnet},  {emVertex, tcInsert},
+      {emObject, tcMove},  {emObject, tcScale},  {emObject, tcRotate}, {emFace, tcMove},       {emFace, tcScale},
+      {emFace, tcRotate},  {emPolygon, tcMove},  {emPolygon, tcScale}, {emPolygon, tcExtrude}, {emPolygon, tcInset},
+      {emEdge, tcMove},    {emEdge, tcScale},    {emEdge, tcBevel},    {emVertex, tcMove},     {emVertex, tcScale},
+      {emVertex, tcBevel}, {emVertex, tcMagnet}, {emVertex, tcInsert},
   };
   TViewFixture f;
   f.SelectCube();
@@ -393,15 +393,24 @@ void View3dTest::DragParametersMatchEachToolsDeclaration() {
   cube->SelectedVertices.Add(cube->Vertices[0]);
   auto kindMatches = [](const TParamObject& p, TParamKind kind) {
     switch (kind) {
-      case TParamKind::Integer: return p.Type() == typeid(TIntegerObject);
-      case TParamKind::Double: return p.Type() == typeid(TDoubleObject);
-      case TParamKind::Single: return p.Type() == typeid(TSingleObject);
-      case TParamKind::Boolean: return p.Type() == typeid(TBooleanObject);
-      case TParamKind::Ray: return p.Type() == typeid(TRayObject);
-      case TParamKind::UVCoordinate: return p.Type() == typeid(TUVCoordinateObject);
-      case TParamKind::Vertex: return p.Type() == typeid(TVertice);
-      case TParamKind::Material: return p.Type() == typeid(TMaterial);
-      default: return true;
+      case TParamKind::Integer:
+        return p.Type() == typeid(TIntegerObject);
+      case TParamKind::Double:
+        return p.Type() == typeid(TDoubleObject);
+      case TParamKind::Single:
+        return p.Type() == typeid(TSingleObject);
+      case TParamKind::Boolean:
+        return p.Type() == typeid(TBooleanObject);
+      case TParamKind::Ray:
+        return p.Type() == typeid(TRayObject);
+      case TParamKind::UVCoordinate:
+        return p.Type() == typeid(TUVCoordinateObject);
+      case TParamKind::Vertex:
+        return p.Type() == typeid(TVertice);
+      case TParamKind::Material:
+        return p.Type() == typeid(TMaterial);
+      default:
+        return true;
     }
   };
   for (const TCase& c : cases) {
@@ -420,12 +429,15 @@ void View3dTest::DragParametersMatchEachToolsDeclaration() {
       const auto it = std::find_if(declared.begin(), declared.end(), [&](const TParamDeclaration& d) {
         return QString::fromLatin1(d.Name.data(), int(d.Name.size())).toUpper() == QString::fromStdString(p.ParamName);
       });
-      QVERIFY2(it != declared.end(), qPrintable(name + QStringLiteral(": undeclared ") + QString::fromStdString(p.ParamName)));
-      QVERIFY2(kindMatches(p, it->Kind), qPrintable(name + QStringLiteral(": kind of ") + QString::fromStdString(p.ParamName)));
+      QVERIFY2(it != declared.end(),
+               qPrintable(name + QStringLiteral(": undeclared ") + QString::fromStdString(p.ParamName)));
+      QVERIFY2(kindMatches(p, it->Kind),
+               qPrintable(name + QStringLiteral(": kind of ") + QString::fromStdString(p.ParamName)));
     }
     for (const TParamDeclaration& d : declared)
       if (d.Required)
-        QVERIFY2(f.View->Params.Has(d.Name), qPrintable(name + QStringLiteral(": missing ") + QString::fromLatin1(d.Name.data(), int(d.Name.size()))));
+        QVERIFY2(f.View->Params.Has(d.Name), qPrintable(name + QStringLiteral(": missing ") +
+                                                        QString::fromLatin1(d.Name.data(), int(d.Name.size()))));
   }
   f.View->Params.Clear();
 }
@@ -445,12 +457,27 @@ void View3dTest::PointerHighlightsThePolygonUnderIt() {
   QCOMPARE(f.Cube()->HighlightedPolygons.Count(), 0);
 }
 
+void View3dTest::EyeDropSendsTheMaterialUnderThePointer() {
+  TViewFixture f;
+  auto* material = new TMaterial();
+  material->Name = "picked";
+  f.Scene.Materials->Add(material);
+  for (TPolygon* polygon : f.Cube()->Polygons) polygon->Material = material;
+  QList<TMaterial*> sent;
+  f.Context.SetMaterial = [&](TMaterial* m) { sent << m; };
+  f.State.ActiveCommand = tcEyeDrop;
+  f.Drag(Qt::LeftButton, Qt::NoModifier, {kCentre});
+  f.Drag(Qt::LeftButton, Qt::NoModifier, {QPoint(5, 5)});
+  QCOMPARE(sent, QList<TMaterial*>{material});
+  QCOMPARE(f.UndoCount(), 0);
+}
+
 void View3dTest::GizmoDragMovesAlongTheHandleAsOneUndoStep() {
   struct TCase {
     int Handle;
     QPoint Travel;
-    int Axis;  // the one coordinate that may change: 0 x, 1 y
-    int Sign;  // its direction: the selection follows the pointer
+    int Axis;     // the one coordinate that may change: 0 x, 1 y
+    int Sign;     // its direction: the selection follows the pointer
     float Orbit;  // degrees the camera orbits first (the y handle's plane is edge-on from the front)
   };
   const TCase cases[] = {
@@ -465,7 +492,13 @@ void View3dTest::GizmoDragMovesAlongTheHandleAsOneUndoStep() {
     f.Drag(Qt::LeftButton, Qt::NoModifier, {*at, *at + c.Travel / 3, *at + c.Travel * 2 / 3, *at + c.Travel});
     const TPoint3D moved = f.Centre();
     const double along[3] = {moved.x - before.x, moved.y - before.y, moved.z - before.z};
-    QVERIFY2(along[c.Axis] * c.Sign > 5, qPrintable(QStringLiteral("handle %1 at %2,%3: %4 %5 %6").arg(c.Handle).arg(at->x()).arg(at->y()).arg(along[0]).arg(along[1]).arg(along[2])));
+    QVERIFY2(along[c.Axis] * c.Sign > 5, qPrintable(QStringLiteral("handle %1 at %2,%3: %4 %5 %6")
+                                                        .arg(c.Handle)
+                                                        .arg(at->x())
+                                                        .arg(at->y())
+                                                        .arg(along[0])
+                                                        .arg(along[1])
+                                                        .arg(along[2])));
     for (int axis = 0; axis < 3; ++axis)
       if (axis != c.Axis) QCOMPARE(along[axis], 0.0);
     QCOMPARE(f.UndoCount(), 1);
@@ -529,8 +562,7 @@ void View3dTest::SnappingRunsOncePerRelease() {
     const std::optional<QPoint> at = f.HandlePixel(ghX);
     QVERIFY(at.has_value());
     f.Mouse(QEvent::MouseButtonPress, *at, Qt::LeftButton, Qt::LeftButton);
-    for (int i = 1; i <= c.Moves; ++i)
-      f.Mouse(QEvent::MouseMove, *at + QPoint(5 * i, 0), Qt::NoButton, Qt::LeftButton);
+    for (int i = 1; i <= c.Moves; ++i) f.Mouse(QEvent::MouseMove, *at + QPoint(5 * i, 0), Qt::NoButton, Qt::LeftButton);
     f.Mouse(QEvent::MouseButtonRelease, *at + QPoint(5 * c.Moves, 0), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(f.UndoCount(), c.UndoSteps);
     // The cube's corners are back on the grid.
