@@ -13,18 +13,6 @@ namespace brixa {
 
 namespace {
 
-// Float bounds that still enclose the double ones.
-float RoundDown(double v) {
-  float f = static_cast<float>(v);
-  if (double(f) > v) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
-  return f;
-}
-float RoundUp(double v) {
-  float f = static_cast<float>(v);
-  if (double(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
-  return f;
-}
-
 bool Finite(const TRTVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 struct TBuildElement {
@@ -106,8 +94,8 @@ void TRTBVH::DoBuild() {
     }
     TNode node{};
     for (int a = 0; a < 3; ++a) {
-      node.Min[a] = RoundDown(box.MinCorner[a]);
-      node.Max[a] = RoundUp(box.MaxCorner[a]);
+      node.Min[a] = box.MinCorner[a];
+      node.Max[a] = box.MaxCorner[a];
     }
     const int count = job.Last - job.First + 1;
     // The longest centroid extent; x wins ties over y and z, y over z.
@@ -193,8 +181,8 @@ bool TRTBVH::Traverse(const TRTRay& ray, THit& hit, double tMax) const {
   auto enter = [&](const TNode& node, double limit, double& entry) {
     double t0 = -std::numeric_limits<double>::infinity(), t1 = std::numeric_limits<double>::infinity();
     for (int a = 0; a < 3; ++a) {
-      const double lo = (double(r.Negative[a] ? node.Max[a] : node.Min[a]) - r.Origin[a]) * r.Inverse[a];
-      const double hi = (double(r.Negative[a] ? node.Min[a] : node.Max[a]) - r.Origin[a]) * r.Inverse[a];
+      const double lo = ((r.Negative[a] ? node.Max[a] : node.Min[a]) - r.Origin[a]) * r.Inverse[a];
+      const double hi = ((r.Negative[a] ? node.Min[a] : node.Max[a]) - r.Origin[a]) * r.Inverse[a];
       if (lo > t0) t0 = lo;
       if (hi < t1) t1 = hi;
     }

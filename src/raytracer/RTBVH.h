@@ -2,7 +2,7 @@
 // TRTBVH: the bounding volume hierarchy every converted scene is traced
 // through. Children are split at the middle of their centroids' longest
 // extent until at most four share a leaf; the tree is then flattened into
-// 32-byte nodes (float boxes rounded outwards) and the children's hit data
+// nodes of one cache line each and the children's hit data
 // copied into compact arrays in leaf order, so that traversal is an
 // iterative loop with no virtual calls or allocation for triangles and
 // spheres.
@@ -58,9 +58,9 @@ class TRTBVH : public TRTCompoundObject {
   int Depth() const { return FDepth; }
 
  private:
-  struct TNode {
-    float Min[3];
-    float Max[3];
+  struct alignas(64) TNode {
+    double Min[3];
+    double Max[3];
     // Leaf: first element; inner node: index of the right child (the left
     // child follows its parent).
     std::uint32_t Offset;
@@ -69,7 +69,7 @@ class TRTBVH : public TRTCompoundObject {
     std::uint32_t Count() const { return CountAxis >> 2; }
     int Axis() const { return int(CountAxis & 3); }
   };
-  static_assert(sizeof(TNode) == 32);
+  static_assert(sizeof(TNode) == 64);
 
   struct TTriangle {
     TRTVector3 P0, E1, E2;
