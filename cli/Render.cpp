@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -254,24 +255,9 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   manager.BuildWorld(scene, world);
   for (const std::string& warning : manager.Warnings) err << "warning: " << warning << "\n";
 
-  // Default framing: the whole scene's bounding sphere fits the narrower
-  // field of view, seen from the front, right and above.
-  TRTVector3 centre{0, 0, 0};
-  double radius = 64;
-  if (!manager.Empty()) {
-    centre = (manager.Bounds.MinCorner + manager.Bounds.MaxCorner) / 2.0;
-    radius = std::max(1e-3, Distance(manager.Bounds.MinCorner, manager.Bounds.MaxCorner) / 2);
-  }
-  if (!haveLookAt) lookAt = centre;
-  if (!haveEye) {
-    const double vHalf = fov * RTPi / 360;
-    const double hHalf = std::atan(std::tan(vHalf) * width / height);
-    const double distance = 1.05 * radius / std::sin(std::min(vHalf, hHalf));
-    eye = lookAt + distance * Normalize(TRTVector3{0.55, 0.45, 1.0});
-  }
-  camera.Eye = eye;
-  camera.LookAt = lookAt;
   camera.FieldOfView = fov;
+  manager.FrameCamera(camera, width, height, haveEye ? std::optional<TRTVector3>(eye) : std::nullopt,
+                      haveLookAt ? std::optional<TRTVector3>(lookAt) : std::nullopt);
 
   world.Prepare();
   const auto t2 = Clock::now();

@@ -1,5 +1,6 @@
 #include "raytracer/RaytraceManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -12,6 +13,7 @@
 #include "geometry/Primitives.h"
 #include "geometry/Scene.h"
 #include "raytracer/RTBVH.h"
+#include "raytracer/RTCamera.h"
 #include "raytracer/RTMaterial.h"
 #include "raytracer/RTMesh.h"
 #include "raytracer/RTSphere.h"
@@ -122,6 +124,28 @@ void TRaytraceManager::AddObject(TBasePrimitive& object, TRTWorld& world, TRTMes
       ++TriangleCount;
     }
   }
+}
+
+void TRaytraceManager::FrameCamera(TRTPinholeCamera& camera, int width, int height,
+                                   const std::optional<TRTVector3>& eye,
+                                   const std::optional<TRTVector3>& lookAt) const {
+  TRTVector3 centre{0, 0, 0};
+  double radius = 64;
+  if (!Empty()) {
+    centre = (Bounds.MinCorner + Bounds.MaxCorner) / 2.0;
+    radius = std::max(1e-3, Distance(Bounds.MinCorner, Bounds.MaxCorner) / 2);
+  }
+  camera.LookAt = lookAt ? *lookAt : centre;
+  if (eye) {
+    camera.Eye = *eye;
+    return;
+  }
+  const double vHalf = camera.FieldOfView * RTPi / 360;
+  const double hHalf = std::atan(std::tan(vHalf) * width / std::max(height, 1));
+  // The sphere about the look-at point that holds the whole bounding sphere.
+  const double reach = radius + Distance(centre, camera.LookAt);
+  const double distance = 1.05 * reach / std::sin(std::min(vHalf, hHalf));
+  camera.Eye = camera.LookAt + distance * Normalize(TRTVector3{0.55, 0.45, 1.0});
 }
 
 const TRTMaterial* TRaytraceManager::MaterialFor(const TMaterial* material, TRTWorld& world) {

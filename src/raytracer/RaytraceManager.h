@@ -8,6 +8,7 @@
 // it shows is decoded once.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class TBasePrimitive;
 class TMaterial;
 class TRTMaterial;
 class TRTMesh;
+class TRTPinholeCamera;
 class TRTTexture;
 class TRTWorld;
 class TScene;
@@ -40,6 +42,15 @@ class TRaytraceManager {
   // The ray-tracer material of an editor material (made once per material).
   // A first layer of an unknown kind raises "Unsupported layer type.".
   const TRTMaterial* MaterialFor(const TMaterial* material, TRTWorld& world);
+
+  // Aims the camera (its field of view set) at the given point, else at the
+  // centre of everything built; places the eye at the given point, else
+  // along (0.55, 0.45, 1) from the look-at point (front, right, above) far
+  // enough that the bounding sphere of the geometry fits the narrower field
+  // of view of a width x height image. Without geometry the scene is taken
+  // as a sphere of radius 64 around the origin.
+  void FrameCamera(TRTPinholeCamera& camera, int width, int height, const std::optional<TRTVector3>& eye,
+                   const std::optional<TRTVector3>& lookAt) const;
 
   // Problems that did not stop the conversion (a texture that could not be
   // read renders white).

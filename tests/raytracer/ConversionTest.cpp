@@ -3,8 +3,10 @@
 // a render of the converted scene that is the same on one or two threads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "formats/Materials.h"
 #include "formats/TextureWriter.h"
@@ -182,6 +184,41 @@ TEST_F(RTConversionTest, TextureLayersAreDecodedOnceAndMissingOnesWarn) {
   manager.MaterialFor(missing, world);
   ASSERT_EQ(manager.Warnings.size(), 1u);
   EXPECT_NE(manager.Warnings[0].find("gone.png"), std::string::npos);
+}
+
+TEST_F(RTConversionTest, DefaultCameraFramesTheWholeScene) {
+  TRTWorld world;
+  TRaytraceManager manager;
+  manager.BuildWorld(scene, world);
+  struct Case {
+    int width, height;
+    double fov;
+    std::optional<TRTVector3> lookAt;
+  };
+  const Case cases[] = {{640, 480, 45, std::nullopt}, {200, 800, 30, std::nullopt}, {400, 400, 60, TRTVector3{5, 0, 0}}};
+  for (const Case& c : cases) {
+    TRTPinholeCamera camera;
+    camera.FieldOfView = c.fov;
+    manager.FrameCamera(camera, c.width, c.height, std::nullopt, c.lookAt);
+    if (!c.lookAt) {
+      const TRTVector3 centre = (manager.Bounds.MinCorner + manager.Bounds.MaxCorner) / 2.0;
+      EXPECT_EQ(camera.LookAt, centre);
+    }
+    camera.ComputeUVW();
+    // Every corner of the scene's box projects into the image.
+    const double d = c.height / (2 * std::tan(c.fov * RTPi / 360));
+    for (int corner = 0; corner < 8; ++corner) {
+      const TRTAABoundingBox& b = manager.Bounds;
+      const TRTVector3 p{corner & 1 ? b.MaxCorner.x : b.MinCorner.x, corner & 2 ? b.MaxCorner.y : b.MinCorner.y,
+                         corner & 4 ? b.MaxCorner.z : b.MinCorner.z};
+      const TRTVector3 toPoint = p - camera.Eye;
+      const double depth = -Dot(toPoint, camera.W);
+      ASSERT_GT(depth, 0);
+      const double x = d * Dot(toPoint, camera.U) / depth, y = d * Dot(toPoint, camera.V) / depth;
+      EXPECT_LT(std::fabs(x), c.width / 2.0) << c.width << " x " << c.height << " corner " << corner;
+      EXPECT_LT(std::fabs(y), c.height / 2.0) << c.width << " x " << c.height << " corner " << corner;
+    }
+  }
 }
 
 TFloatTextureData RenderScene(TScene& scene, int threads) {
