@@ -82,39 +82,39 @@ constexpr const char* AtLeast1 = "Value should be at least 1";
 constexpr const char* MustBe1 = "Value must be at least 1";
 constexpr const char* AtLeast3 = "Value should be at least 3";
 
-constexpr std::array<TCreationFieldSpec, 2> Grid = {{
+constexpr std::array<TCreationFieldRule, 2> Grid = {{
     {F::GridSubX, "Horizontal subdivisions:", true, 1, 50, DigitKeys, AtLeast1},
     {F::GridSubY, "Vertical subdivisions:", true, 1, 50, DigitKeys, AtLeast1},
 }};
-constexpr std::array<TCreationFieldSpec, 3> CubeSizes = {{
+constexpr std::array<TCreationFieldRule, 3> CubeSizes = {{
     {F::Height, "Default height:", true, 0, 10000, DecimalKeys, AtLeast1},
     {F::Depth, "Default depth:", true, 0, 10000, DecimalKeys, AtLeast1},
     {F::Width, "Default width:", true, 0, 10000, DecimalKeys, AtLeast1},
 }};
-constexpr std::array<TCreationFieldSpec, 3> CubeDivisions = {{
+constexpr std::array<TCreationFieldRule, 3> CubeDivisions = {{
     {F::DivX, "Subdivide X:", true, 1, 16, NonZeroDigitKeys, AtLeast1},
     {F::DivY, "Subdivide Y:", true, 1, 16, NonZeroDigitKeys, AtLeast1},
     {F::DivZ, "Subdivide Z:", true, 1, 16, NonZeroDigitKeys, AtLeast1},
 }};
-constexpr std::array<TCreationFieldSpec, 3> Pyramid = {{
+constexpr std::array<TCreationFieldRule, 3> Pyramid = {{
     {F::Height, "Default height:", true, 0, 10000, DecimalKeys, AtLeast1},
     {F::Depth, "Default depth:", true, 0, 10000, DecimalKeys, AtLeast1},
     {F::Width, "Default width:", true, 0, 10000, DecimalKeys, AtLeast1},
 }};
-constexpr std::array<TCreationFieldSpec, 5> Cylinder = {{
+constexpr std::array<TCreationFieldRule, 5> Cylinder = {{
     {F::Height, "Default height:", true, 0, 10000, DigitKeys, MustBe1},
     {F::Depth, "Default depth:", true, 0, 10000, DigitKeys, MustBe1},
     {F::Width, "Default width:", true, 0, 10000, DigitKeys, MustBe1},
     {F::CylinderSides, "Sides:", true, 3, 256, DigitKeys, AtLeast3},
     {F::CylinderSegments, "Segments:", true, 1, 16, DigitKeys, AtLeast1},
 }};
-constexpr std::array<TCreationFieldSpec, 1> Ellipse = {{
+constexpr std::array<TCreationFieldRule, 1> Ellipse = {{
     {F::EllipseSides, "Sides:", true, 0, 100, DigitKeys, AtLeast3},
 }};
-constexpr std::array<TCreationFieldSpec, 1> Sphere = {{
+constexpr std::array<TCreationFieldRule, 1> Sphere = {{
     {F::SphereSegments, "Segments:", false, 0, 0, DigitKeys, AtLeast3},
 }};
-constexpr std::array<TCreationFieldSpec, 4> Torus = {{
+constexpr std::array<TCreationFieldRule, 4> Torus = {{
     {F::TorusSegments, "Segments:", true, 4, 50, AnyKeys, "Value should be at least 4"},
     {F::TorusPolygons, "Polygons per segment:", true, 2, 50, AnyKeys, "Value should be at least 2"},
     {F::TorusOuter, "Outer radius:", true, 2, 20, AnyKeys, "Value should be at least 2 and greater than inner radius"},
@@ -228,19 +228,18 @@ TCreatePanelKind CreatePanelForType(int type) {
 
 int EditModeForCreateType(int type) { return type == 20 || type == 21 ? emSkeleton : emObject; }
 
-void ApplyCreateType(TScene& scene, TEditorState& state, TCreationSettings& creation, int type, bool keepSelection) {
+void ApplyCreateType(TScene& scene, TEditorState& state, int type, bool keepSelection) {
   scene.PrimitiveSelector->DeselectAll();
   if (type != 20 && type != 21) scene.SelectedSkeletons->Clear();
   state.CreateType = type;
-  creation.CreateType = static_cast<std::uint8_t>(type);
   state.SetEditMode(scene, ecScene, EditModeForCreateType(type), keepSelection);
   if (type == 20) state.ActiveCommand = tcJointCreation;
 }
 
-bool CreationFieldAcceptsKey(const TCreationFieldSpec& spec, char ch) {
+bool CreationFieldAcceptsKey(const TCreationFieldRule& rule, char ch) {
   if (static_cast<unsigned char>(ch) < 32 || ch == 127) return true;  // backspace and other editing keys
-  if (spec.Keys[0] == '\0') return true;
-  return std::strchr(spec.Keys, ch) != nullptr;
+  if (rule.Keys[0] == '\0') return true;
+  return std::strchr(rule.Keys, ch) != nullptr;
 }
 
 int CreationFieldValue(const TCreationSettings& settings, TCreationField field) { return Setting(settings, field); }
@@ -333,14 +332,14 @@ void RaiseSphereSettings(TCreationSettings& settings) {
   if (settings.DefaultSphereSegments < 3) settings.DefaultSphereSegments = 3;
 }
 
-std::span<const TCreationFieldSpec> GridFields() { return Grid; }
-std::span<const TCreationFieldSpec> CubeSizeFields() { return CubeSizes; }
-std::span<const TCreationFieldSpec> CubeDivisionFields() { return CubeDivisions; }
-std::span<const TCreationFieldSpec> PyramidFields() { return Pyramid; }
-std::span<const TCreationFieldSpec> CylinderFields() { return Cylinder; }
-std::span<const TCreationFieldSpec> EllipseFields() { return Ellipse; }
-std::span<const TCreationFieldSpec> SphereFields() { return Sphere; }
-std::span<const TCreationFieldSpec> TorusFields() { return Torus; }
+std::span<const TCreationFieldRule> GridFields() { return Grid; }
+std::span<const TCreationFieldRule> CubeSizeFields() { return CubeSizes; }
+std::span<const TCreationFieldRule> CubeDivisionFields() { return CubeDivisions; }
+std::span<const TCreationFieldRule> PyramidFields() { return Pyramid; }
+std::span<const TCreationFieldRule> CylinderFields() { return Cylinder; }
+std::span<const TCreationFieldRule> EllipseFields() { return Ellipse; }
+std::span<const TCreationFieldRule> SphereFields() { return Sphere; }
+std::span<const TCreationFieldRule> TorusFields() { return Torus; }
 
 const char* CreatePanelTitle(TCreatePanelKind kind) {
   switch (kind) {

@@ -83,7 +83,7 @@ int EditModeForCreateType(int type);
 // becomes the type, the editor switches to scene editing in the type's mode
 // (keepSelection: the "toggleSelection" setting), and a joint makes joint
 // creation (command 30) the active command.
-void ApplyCreateType(TScene& scene, TEditorState& state, TCreationSettings& creation, int type, bool keepSelection);
+void ApplyCreateType(TScene& scene, TEditorState& state, int type, bool keepSelection);
 
 // --- Number fields of the creation panels -------------------------------------
 
@@ -107,7 +107,7 @@ enum class TCreationField {
 };
 
 // A number field as a panel shows it.
-struct TCreationFieldSpec {
+struct TCreationFieldRule {
   TCreationField Field;
   const char* Label;
   bool HasSpinner;
@@ -124,7 +124,7 @@ inline constexpr const char* NonZeroDigitKeys = "123456789";
 inline constexpr const char* AnyKeys = "";
 
 // Whether a typed character passes the field's key filter.
-bool CreationFieldAcceptsKey(const TCreationFieldSpec& spec, char ch);
+bool CreationFieldAcceptsKey(const TCreationFieldRule& rule, char ch);
 
 // The setting a field edits.
 int CreationFieldValue(const TCreationSettings& settings, TCreationField field);
@@ -165,14 +165,14 @@ void RaiseTorusSettings(TCreationSettings& settings);
 void RaiseSphereSettings(TCreationSettings& settings);
 
 // The number fields of each panel, in layout order.
-std::span<const TCreationFieldSpec> GridFields();
-std::span<const TCreationFieldSpec> CubeSizeFields();
-std::span<const TCreationFieldSpec> CubeDivisionFields();
-std::span<const TCreationFieldSpec> PyramidFields();
-std::span<const TCreationFieldSpec> CylinderFields();
-std::span<const TCreationFieldSpec> EllipseFields();
-std::span<const TCreationFieldSpec> SphereFields();
-std::span<const TCreationFieldSpec> TorusFields();
+std::span<const TCreationFieldRule> GridFields();
+std::span<const TCreationFieldRule> CubeSizeFields();
+std::span<const TCreationFieldRule> CubeDivisionFields();
+std::span<const TCreationFieldRule> PyramidFields();
+std::span<const TCreationFieldRule> CylinderFields();
+std::span<const TCreationFieldRule> EllipseFields();
+std::span<const TCreationFieldRule> SphereFields();
+std::span<const TCreationFieldRule> TorusFields();
 
 // The title of each panel (" Create Cube properties", ...).
 const char* CreatePanelTitle(TCreatePanelKind kind);

@@ -67,9 +67,6 @@ struct TCreationSettings {
   std::uint8_t DefaultPolylineType = 1;
 
   // --- Not stored in the settings file ---
-  // The object kind (TPrimitiveType code) the next creation gesture makes; 1
-  // (cube) whenever a new scene is started.
-  std::uint8_t CreateType = 1;
   // 0 latitude-longitude sphere, 1 geodesic sphere.
   std::uint8_t SphereType = 0;
   // The prefab chosen in the creation tree.

@@ -429,7 +429,6 @@ void ReadCreationSettings(const TIniFile& ini, TCreationSettings& settings) {
   // are not stored keep theirs.
   TCreationSettings stored;
   VisitCreation(stored, TReader{ini});
-  stored.CreateType = settings.CreateType;
   stored.SphereType = settings.SphereType;
   stored.CurrentPrefabFile = std::move(settings.CurrentPrefabFile);
   stored.LastTextFont = std::move(settings.LastTextFont);

@@ -50,7 +50,7 @@ struct TCSGButton {
   const char* Caption;
   const char* Hint;
 };
-constexpr TCSGButton CSGButtonSpecs[5] = {{"Unite", "Merge objects"},
+constexpr TCSGButton CSGButtonTable[5] = {{"Unite", "Merge objects"},
                                           {"Subtract", "Subtract an object from other(s)"},
                                           {"Split", "Subtract and Intersect combined"},
                                           {"Intersect", "Get the overlapping part of objects"},
@@ -83,15 +83,15 @@ TfrmCreateEdit::TfrmCreateEdit(TEditorContext& context, QWidget* parent) : QWidg
   auto* modes = new QGridLayout();
   modeButtons_.assign(6, nullptr);
   for (int i = 0; i < 6; ++i) {
-    const TModeButton& spec = ModeButtons[i];
+    const TModeButton& rule = ModeButtons[i];
     auto* button = new QToolButton(content);
-    button->setText(QString::fromUtf8(spec.Caption));
-    button->setToolTip(QString::fromUtf8(spec.Caption));
+    button->setText(QString::fromUtf8(rule.Caption));
+    button->setToolTip(QString::fromUtf8(rule.Caption));
     button->setCheckable(true);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     modes->addWidget(button, i / 3, i % 3);
-    modeButtons_[std::size_t(spec.Mode)] = button;
-    const int mode = spec.Mode;
+    modeButtons_[std::size_t(rule.Mode)] = button;
+    const int mode = rule.Mode;
     connect(button, &QToolButton::clicked, this, [this, mode] { ModeClicked(mode); });
   }
   layout->addLayout(modes);
@@ -101,14 +101,14 @@ TfrmCreateEdit::TfrmCreateEdit(TEditorContext& context, QWidget* parent) : QWidg
   auto* toolbox = new QGridLayout();
   toolbox->setSpacing(1);
   int position = 0;
-  for (const TToolboxButton& spec : ToolboxButtons()) {
-    auto* button = new QPushButton(QString::fromUtf8(spec.Caption), content);
-    button->setToolTip(QString::fromUtf8(spec.Hint));
-    button->setProperty("command", spec.Command);
+  for (const TToolboxButton& rule : ToolboxButtons()) {
+    auto* button = new QPushButton(QString::fromUtf8(rule.Caption), content);
+    button->setToolTip(QString::fromUtf8(rule.Hint));
+    button->setProperty("command", rule.Command);
     toolbox->addWidget(button, position / 3, position % 3);
     ++position;
     toolboxButtons_.push_back(button);
-    const int command = spec.Command;
+    const int command = rule.Command;
     connect(button, &QPushButton::clicked, this, [this, command] { ToolboxClicked(command); });
   }
   layout->addLayout(toolbox);
@@ -118,8 +118,8 @@ TfrmCreateEdit::TfrmCreateEdit(TEditorContext& context, QWidget* parent) : QWidg
   auto* csg = new QGridLayout();
   csg->setSpacing(1);
   for (int i = 0; i < 5; ++i) {
-    auto* button = new QPushButton(QString::fromUtf8(CSGButtonSpecs[i].Caption), content);
-    button->setToolTip(QString::fromUtf8(CSGButtonSpecs[i].Hint));
+    auto* button = new QPushButton(QString::fromUtf8(CSGButtonTable[i].Caption), content);
+    button->setToolTip(QString::fromUtf8(CSGButtonTable[i].Hint));
     button->setEnabled(false);
     csg->addWidget(button, i / 3, i % 3);
     csgButtons_.push_back(button);
@@ -244,12 +244,11 @@ void TfrmCreateEdit::ToolboxClicked(int command) {
 void TfrmCreateEdit::SelectCreateType(int type) {
   createType_ = type;
   if (context_.State) context_.State->CreateType = type;
-  if (context_.Settings) context_.Settings->Creation.CreateType = static_cast<std::uint8_t>(type);
   if (context_.SetCreateType) {
     context_.SetCreateType(type);
     UpdateButtons(false);
   } else if (context_.Scene && context_.State && context_.Settings) {
-    ApplyCreateType(*context_.Scene, *context_.State, context_.Settings->Creation, type,
+    ApplyCreateType(*context_.Scene, *context_.State, type,
                     context_.Settings->ToggleSelection);
     ShowMode();
     if (type == 20) context_.State->ActiveCommand = tcJointCreation;

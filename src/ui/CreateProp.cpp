@@ -94,29 +94,29 @@ TCreationSettings& TfraCreatePropDefault::Creation() const { return context_.Set
 
 const TfraCreatePropDefault::TNumberField* TfraCreatePropDefault::Field(TCreationField field) const {
   for (const TNumberField& f : fields_)
-    if (f.Spec.Field == field) return &f;
+    if (f.Rule.Field == field) return &f;
   return nullptr;
 }
 
-void TfraCreatePropDefault::AddFields(std::span<const TCreationFieldSpec> specs, QVBoxLayout* into) {
+void TfraCreatePropDefault::AddFields(std::span<const TCreationFieldRule> rules, QVBoxLayout* into) {
   QVBoxLayout* target = into ? into : body_;
   // Every edit box of the panel is created before any is connected, so the
   // indexes captured below stay valid.
   const std::size_t first = fields_.size();
-  for (const TCreationFieldSpec& spec : specs) {
+  for (const TCreationFieldRule& rule : rules) {
     TNumberField field;
-    field.Spec = spec;
+    field.Rule = rule;
     auto* row = new QHBoxLayout();
-    field.Label = new QLabel(QString::fromUtf8(spec.Label), this);
+    field.Label = new QLabel(QString::fromUtf8(rule.Label), this);
     field.Edit = new QLineEdit(this);
-    field.Edit->setToolTip(QString::fromUtf8(spec.Hint));
+    field.Edit->setToolTip(QString::fromUtf8(rule.Hint));
     field.Edit->setMaximumWidth(70);
     field.Edit->installEventFilter(this);
     row->addWidget(field.Label, 1);
     row->addWidget(field.Edit);
-    if (spec.HasSpinner) {
-      field.Spinner = new TUpDown(spec.SpinMin, spec.SpinMax, this);
-      field.Spinner->setToolTip(QString::fromUtf8(spec.Hint));
+    if (rule.HasSpinner) {
+      field.Spinner = new TUpDown(rule.SpinMin, rule.SpinMax, this);
+      field.Spinner->setToolTip(QString::fromUtf8(rule.Hint));
       row->addWidget(field.Spinner);
     }
     target->addLayout(row);
@@ -133,7 +133,7 @@ void TfraCreatePropDefault::AddFields(std::span<const TCreationFieldSpec> specs,
 }
 
 void TfraCreatePropDefault::ShowSetting(const TNumberField& field) {
-  const int value = CreationFieldValue(Creation(), field.Spec.Field);
+  const int value = CreationFieldValue(Creation(), field.Rule.Field);
   {
     const QSignalBlocker blocker(field.Edit);
     field.Edit->setText(QString::number(value));
@@ -152,13 +152,13 @@ void TfraCreatePropDefault::FieldEdited(std::size_t index, const QString& text) 
   const TNumberField& field = fields_[index];
   TCreationFieldEdit edit;
   try {
-    edit = ApplyCreationField(Creation(), field.Spec.Field, text.toStdString());
+    edit = ApplyCreationField(Creation(), field.Rule.Field, text.toStdString());
   } catch (const EBrixaError& e) {
     ShowCreateEditMessage(this, QString::fromUtf8(e.what()));
     return;
   }
   if (!edit.Taken) return;
-  const int value = CreationFieldValue(Creation(), field.Spec.Field);
+  const int value = CreationFieldValue(Creation(), field.Rule.Field);
   if (edit.Rewrite) {
     const QSignalBlocker blocker(field.Edit);
     field.Edit->setText(QString::number(value));
@@ -187,12 +187,12 @@ bool TfraCreatePropDefault::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
       const QString text = static_cast<QKeyEvent*>(event)->text();
       if (text.size() == 1 && text[0].unicode() < 128 &&
-          !CreationFieldAcceptsKey(field.Spec, static_cast<char>(text[0].unicode())))
+          !CreationFieldAcceptsKey(field.Rule, static_cast<char>(text[0].unicode())))
         return true;
-      if (text.size() == 1 && text[0].unicode() >= 128 && field.Spec.Keys[0] != '\0') return true;
+      if (text.size() == 1 && text[0].unicode() >= 128 && field.Rule.Keys[0] != '\0') return true;
     }
     // Entering or clicking the sphere's segments field shows the (raised) setting.
-    if (field.Spec.Field == TCreationField::SphereSegments &&
+    if (field.Rule.Field == TCreationField::SphereSegments &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress))
       ShowSetting(field);
     break;

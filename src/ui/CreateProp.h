@@ -75,7 +75,7 @@ class TfraCreatePropDefault : public QWidget {
 
   // A number field of the panel.
   struct TNumberField {
-    TCreationFieldSpec Spec;
+    TCreationFieldRule Rule;
     QLabel* Label = nullptr;
     QLineEdit* Edit = nullptr;
     TUpDown* Spinner = nullptr;  // null for fields without one
@@ -90,7 +90,7 @@ class TfraCreatePropDefault : public QWidget {
   TCreationSettings& Creation() const;
   QVBoxLayout* Body() const { return body_; }
   // Adds the fields of a table to the panel body (or to the given layout).
-  void AddFields(std::span<const TCreationFieldSpec> specs, QVBoxLayout* into = nullptr);
+  void AddFields(std::span<const TCreationFieldRule> rules, QVBoxLayout* into = nullptr);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   TEditorContext& context_;

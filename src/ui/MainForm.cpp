@@ -26,6 +26,7 @@
 #include <system_error>
 
 #include "Version.h"
+#include "editing/CreationPanelRules.h"
 #include "editing/PolygonSelector.h"
 #include "editing/EdgeSelector.h"
 #include "editing/PrimitiveSelector.h"
@@ -463,15 +464,12 @@ void TfrmMain::SetEditMode(int context, int mode, bool updatePanel) {
 }
 
 void TfrmMain::SetCreateType(int type) {
-  FScene->PrimitiveSelector->DeselectAll();
-  if (type != 20 && type != 21) FScene->SelectedSkeletons->Clear();
-  FState.CreateType = type;
-  if (type == 20) {
-    SetEditMode(ecScene, emSkeleton, true);
-    SelectCommand(tcJointCreation);
-  } else {
-    SetEditMode(ecScene, type == 21 ? emSkeleton : emObject, true);
-  }
+  ApplyCreateType(*FScene, FState, type, FSettings.ToggleSelection);
+  if (FCreateEdit) FCreateEdit->ShowMode();
+  UpdateMenuEnabling();
+  UpdateStatusHint();
+  if (type == 20) SelectCommand(tcJointCreation);
+  RefreshViews(false);
 }
 
 void TfrmMain::SelectCommand(int index) {

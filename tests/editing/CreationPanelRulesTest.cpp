@@ -134,10 +134,10 @@ TEST(CreationPanels, RaisingOnCreationAndKeyFilters) {
   EXPECT_EQ(settings.DefaultTorusInnerRadius, 1);
   EXPECT_EQ(settings.DefaultSphereSegments, 3);
 
-  const TCreationFieldSpec& division = CubeDivisionFields()[0];
-  const TCreationFieldSpec& size = CubeSizeFields()[0];
-  const TCreationFieldSpec& cylinderSize = CylinderFields()[0];
-  const TCreationFieldSpec& torus = TorusFields()[0];
+  const TCreationFieldRule& division = CubeDivisionFields()[0];
+  const TCreationFieldRule& size = CubeSizeFields()[0];
+  const TCreationFieldRule& cylinderSize = CylinderFields()[0];
+  const TCreationFieldRule& torus = TorusFields()[0];
   EXPECT_FALSE(CreationFieldAcceptsKey(division, '0'));
   EXPECT_TRUE(CreationFieldAcceptsKey(division, '7'));
   EXPECT_TRUE(CreationFieldAcceptsKey(division, '\b'));
@@ -205,14 +205,11 @@ TEST(CreationTree, ApplyCreateTypeClearsSelectionsAndSwitchesMode) {
     state.EditContext = ecBackground;
     state.EditMode = 5;
     state.ActiveCommand = 4;
-    TCreationSettings creation;
-
-    ApplyCreateType(scene, state, creation, c.Type, false);
+    ApplyCreateType(scene, state, c.Type, false);
 
     EXPECT_EQ(scene.SelectedPrimitives.Count(), 0) << c.Type;
     EXPECT_EQ(scene.SelectedSkeletons->Count(), c.SkeletonsKept ? 1 : 0) << c.Type;
     EXPECT_EQ(state.CreateType, c.Type);
-    EXPECT_EQ(creation.CreateType, c.Type);
     EXPECT_EQ(state.EditContext, ecScene) << c.Type;
     EXPECT_EQ(state.EditMode, c.Mode) << c.Type;
     EXPECT_EQ(state.ActiveCommand, c.Command) << c.Type;

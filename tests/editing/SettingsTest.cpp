@@ -185,10 +185,10 @@ TEST_F(SettingsTest, EveryKeyRoundTrips) {
   EXPECT_EQ(TIniFile::Load(Ini).Value("HINTS", "showhints"), "1");
 
   TCreationSettings creation;
-  creation.CreateType = 7;
+  creation.SphereType = 1;
   ReadCreationSettings(TIniFile::Load(Ini), creation);
   EXPECT_EQ(creation.DefaultWidth, 131);
-  EXPECT_EQ(creation.CreateType, 7);
+  EXPECT_EQ(creation.SphereType, 1);
   TIniFile only;
   WriteCreationSettings(only, creation);
   EXPECT_EQ(only.Value("Options", "DefaultTorusOuterRadius"), "5");

@@ -153,7 +153,6 @@ void CreateEditTest::CreationTreeChoosesTypePanelAndMode() {
     QCOMPARE(panel->Title(), QString::fromUtf8(c.Title));
     QVERIFY(panel->isVisible());
     QCOMPARE(f.State.CreateType, c.Type);
-    QCOMPARE(int(f.Settings.Creation.CreateType), c.Type);
     QCOMPARE(f.State.EditContext, int(ecScene));
     QCOMPARE(f.State.EditMode, c.Mode);
     QCOMPARE(f.State.ActiveCommand, c.Command);
