@@ -9,28 +9,14 @@
 #include "formats/MaterialFiles.h"
 #include "formats/MaterialList.h"
 #include "formats/TextureWriter.h"
+#include "geometry/Functions.h"
 #include "geometry/Primitives.h"
 
 namespace brixa {
 
 std::string PrefabFloatText(double value) {
   if (value == 0 || !std::isfinite(value)) return "0";
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  if (ec != std::errc()) return "0";
-  std::string text(buffer, end);
-  // "1.5e-14" -> "1.5E-14", "1e+20" -> "1E20".
-  const std::size_t e = text.find('e');
-  if (e == std::string::npos) return text;
-  std::string mantissa = text.substr(0, e);
-  std::string exponent = text.substr(e + 1);
-  std::string sign;
-  if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
-    if (exponent[0] == '-') sign = "-";
-    exponent.erase(0, 1);
-  }
-  while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
-  return mantissa + "E" + sign + exponent;
+  return FloatToShortText(value);
 }
 
 std::string TBPFWriter::PrefabText(TBasePrimitive& object, const std::filesystem::path& textureDirectory) {

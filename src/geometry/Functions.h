@@ -20,6 +20,9 @@ bool TryStrToFloat(std::string_view text, double& value);
 double StrToFloat(std::string_view text);
 // True when the whole text is a decimal number.
 bool IsNumeric(std::string_view text);
+// A finite number in at most 15 significant digits, shortest form, with an
+// upper-case exponent without "+" or leading zeros: 2.5, 1E20, 1.5E-14.
+std::string FloatToShortText(double value);
 
 // Text without leading and trailing blanks and control characters.
 std::string Trim(std::string_view text);

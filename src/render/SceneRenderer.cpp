@@ -415,6 +415,22 @@ void PolygonNormal(TPolygon* polygon) {
   glNormal3d(n->X, n->Y, n->Z);
 }
 
+// A polygon as its own begin/end block with its normal, corner colours and the
+// texture coordinates of one layer (none when uvs is null).
+void TexturedPolygon(TPolygon* polygon, const TUVList* uvs) {
+  const int n = polygon->VertexCount();
+  glBegin(PrimitiveFor(n));
+  PolygonNormal(polygon);
+  for (int i = 0; i < n; ++i) {
+    const TVertice* v = polygon->Vertices[i];
+    CornerColor(v);
+    const TUVCoord* uv = uvs ? uvs->Items(i) : nullptr;
+    if (uv) glTexCoord2f(float(uv->U), float(uv->V));
+    glVertex3d(v->X, v->Y, v->Z);
+  }
+  glEnd();
+}
+
 // A polygon as its own begin/end block with its normal and corner positions.
 void PlainPolygon(TPolygon* polygon, GLenum mode = GL_POLYGON) {
   glBegin(mode);
@@ -986,7 +1002,6 @@ void TSceneRenderer::DrawTextured(const TRenderFrame& frame) {
       glEnd();
     } else {
       const std::vector<int> slots = DrawnSlots(polygon->Material, lightmapped);
-      const int n = polygon->VertexCount();
       bool drawn = false;
       for (int slot : slots) {
         const TTextureLayer* layer = polygon->Material->GetLayer(slot);
@@ -994,29 +1009,13 @@ void TSceneRenderer::DrawTextured(const TRenderFrame& frame) {
         if (!name) continue;
         BindTexture(name);
         SetBlendFunc(layer->Blend);
-        const TUVList* uvs = polygon->UVLayers.Items(slot);
-        glBegin(PrimitiveFor(n));
-        PolygonNormal(polygon);
-        for (int i = 0; i < n; ++i) {
-          const TVertice* v = polygon->Vertices[i];
-          CornerColor(v);
-          const TUVCoord* uv = uvs ? uvs->Items(i) : nullptr;
-          if (uv) glTexCoord2f(float(uv->U), float(uv->V));
-          glVertex3d(v->X, v->Y, v->Z);
-        }
-        glEnd();
+        TexturedPolygon(polygon, polygon->UVLayers.Items(slot));
         drawn = true;
       }
       if (!drawn) {
         BindTexture(0);
         glBlendFunc(GL_ONE, GL_ZERO);
-        glBegin(PrimitiveFor(n));
-        PolygonNormal(polygon);
-        for (const TVertice* v : polygon->Vertices) {
-          CornerColor(v);
-          glVertex3d(v->X, v->Y, v->Z);
-        }
-        glEnd();
+        TexturedPolygon(polygon, nullptr);
       }
     }
   };
@@ -1313,18 +1312,7 @@ void TSceneRenderer::DrawGizmo(const TRenderFrame& frame) {
       const TTextureLayer* layer = polygon->Material ? polygon->Material->GetLayer(0) : nullptr;
       if (!layer) continue;
       BindTexture(LayerTexture(layer));
-      const TUVList* uvs = polygon->UVLayers.Items(0);
-      const int n = polygon->VertexCount();
-      glBegin(PrimitiveFor(n));
-      PolygonNormal(polygon);
-      for (int i = 0; i < n; ++i) {
-        const TVertice* v = polygon->Vertices[i];
-        CornerColor(v);
-        const TUVCoord* uv = uvs ? uvs->Items(i) : nullptr;
-        if (uv) glTexCoord2f(float(uv->U), float(uv->V));
-        glVertex3d(v->X, v->Y, v->Z);
-      }
-      glEnd();
+      TexturedPolygon(polygon, polygon->UVLayers.Items(0));
     }
     glPopMatrix();
   };

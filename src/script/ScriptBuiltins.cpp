@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/Functions.h"
+
 namespace brixa {
 
 std::int64_t ScriptIntDivMod(std::int64_t a, std::int64_t b, bool mod) {
@@ -20,21 +22,7 @@ std::string ScriptIntToStr(std::int64_t value) {
 std::string ScriptFloatToStr(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  std::string text(buffer, result.ptr);
-  // "1.5e+20" -> "1.5E20", "1e-05" -> "1E-5"
-  const std::size_t e = text.find('e');
-  if (e == std::string::npos) return text;
-  std::string mantissa = text.substr(0, e);
-  std::string exponent = text.substr(e + 1);
-  std::string sign;
-  if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
-    if (exponent[0] == '-') sign = "-";
-    exponent.erase(0, 1);
-  }
-  while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
-  return mantissa + "E" + sign + exponent;
+  return FloatToShortText(value);
 }
 
 std::string ScriptFixedToStr(double value, int decimals) {
