@@ -76,7 +76,11 @@ void TCamera2d::Assign(const TCamera* source) {
 
 void TCameraUV::ZoomBy(float steps, bool invertMouse) {
   if (invertMouse) steps = -steps;
-  Zoom = std::clamp(Zoom * (steps / 256 + 1), MinZoomFactor, MaxZoomFactor);
+  // A step count that turns the factor to zero or below, or no number at all,
+  // still leaves a positive zoom: the smallest, or the zoom as it was.
+  const float zoom = Zoom * (steps / 256 + 1);
+  if (std::isnan(zoom)) return;
+  Zoom = std::clamp(zoom, MinZoomFactor, MaxZoomFactor);
 }
 
 void TCameraUV::Fit(int width, int height) {

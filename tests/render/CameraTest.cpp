@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "geometry/Errors.h"
 #include "geometry/Math.h"
@@ -289,7 +290,10 @@ TEST(CameraUV, ZoomFitPanAndMapping) {
     float expected;
   };
   for (Case c : {Case{1, 256, false, 2}, Case{1, 256, true, 1.0f / 256}, Case{1, -128, false, 0.5f},
-                 Case{200, 256, false, 256}, Case{0.01f, -255, false, 1.0f / 256}}) {
+                 Case{200, 256, false, 256}, Case{0.01f, -255, false, 1.0f / 256},
+                 Case{1, -5000, false, 1.0f / 256}, Case{1, 5000, true, 1.0f / 256},
+                 Case{2, std::numeric_limits<float>::quiet_NaN(), false, 2},
+                 Case{2, std::numeric_limits<float>::infinity(), false, 256}}) {
     TCameraUV cam;
     cam.Zoom = c.start;
     cam.ZoomBy(c.steps, c.invert);
