@@ -44,6 +44,7 @@
 #include "geometry/Scene.h"
 #include "operations/CreationTool.h"
 #include "skeleton/Skeleton.h"
+#include "skeleton/SkeletonTool.h"
 #include "ui/CreateEditForm.h"
 #include "ui/SharedContext.h"
 #include "ui/StatusBar.h"
@@ -306,7 +307,12 @@ void TfrmMain::CreateMenus() {
       continue;
     }
     QAction* action = target->addAction(QString::fromUtf8(entry.Caption));
-    if (entry.Shortcut) action->setShortcut(QKeySequence(QString::fromUtf8(entry.Shortcut)));
+    if (entry.Shortcut) {
+      QList<QKeySequence> keys{QKeySequence(QString::fromUtf8(entry.Shortcut))};
+      for (const TShortcutEntry& extra : AlternativeShortcuts())
+        if (extra.Command == entry.Command) keys << QKeySequence(QString::fromUtf8(extra.Shortcut));
+      action->setShortcuts(keys);
+    }
     if (entry.Check != TMenuCheck::None) action->setCheckable(true);
     if (entry.Check == TMenuCheck::Radio) {
       QActionGroup*& group = groups[menuName];
@@ -440,8 +446,8 @@ int TfrmMain::Box(TBoxKind kind, const QString& text, int buttons) {
 }
 
 QString TfrmMain::AskFileName(bool save, const QString& caption, const QString& filter, int* filterIndex,
-                              const QString& fileName) {
-  const QString directory = QString::fromStdString(FSettings.SceneFilesDir);
+                              const QString& fileName, const QString& startDirectory) {
+  const QString directory = startDirectory.isEmpty() ? QString::fromStdString(FSettings.SceneFilesDir) : startDirectory;
   const QString start = fileName.isEmpty() ? directory : QDir(directory).filePath(fileName);
   if (FileDialogHook) return FileDialogHook(save, caption, start, filter, filterIndex);
   const QStringList filters = filter.split(QStringLiteral(";;"));
@@ -479,6 +485,7 @@ void TfrmMain::SelectCommand(int index) {
 }
 
 void TfrmMain::RunCommand(int index) {
+  const int previous = FState.ActiveCommand;
   FState.ActiveCommand = index;
   const int mode = FState.EditMode;
   FParams.Clear();
@@ -498,12 +505,7 @@ void TfrmMain::RunCommand(int index) {
         FScene->NotifyViews(sckBoth);
       }
       break;
-    case tcConnect:
-      if (mode == emPolygon || mode == emEdge || mode == emVertex) {
-        RunTool(mode == emPolygon ? 20 : mode == emEdge ? 13 : 6, 0, TBoxKind::Warning);
-        FScene->NotifyViews(sckBoth);
-      }
-      break;
+    case tcConnect: Connect(); break;
     case tcAverage:
       if (FState.EditContext == ecUVEditor)
         RunTool(58, 0);
@@ -537,9 +539,16 @@ void TfrmMain::RunCommand(int index) {
       RunCommandTool();
       FScene->NotifyViews(sckBoth);
       break;
-    case tcDeleteSelection: DeleteSelection(); break;
-    case tcDeleteNonSelected: DeleteNonSelected(); break;
-    case tcDeleteSystemPolygons: DeleteSystemPolygons(); break;
+    case tcDeleteSelection:
+    case tcDeleteNonSelected:
+    case tcDeleteSystemPolygons:
+      // The deletions run once; the dragging command stays what it was, so a
+      // delete from a view's menu leaves the views' drags working.
+      FState.ActiveCommand = previous >= tcJointCreation && previous <= tcDeleteSystemPolygons ? int(tcMove) : previous;
+      if (index == tcDeleteSelection) DeleteSelection();
+      else if (index == tcDeleteNonSelected) DeleteNonSelected();
+      else DeleteSystemPolygons();
+      break;
     default:
       // Split and Flip run joint tools in skeleton mode (not built yet); every
       // other command is carried out by the views while the pointer drags.
@@ -590,10 +599,45 @@ void TfrmMain::DeleteSelection() {
       FParams.AddInteger(0, "polygonRemoveMethod");
       RunTool(30, 0);
       break;
-    default:
-      // Skeleton mode deletes joints, animations or skeletons (joint tools come later).
-      return;
+    case emSkeleton: DeleteSkeletonSelection(); return;
+    default: return;
   }
+  RefreshViews(false);
+}
+
+void TfrmMain::DeleteSkeletonSelection() {
+  // Joints, else animations, else whole skeletons. These tools keep no undo
+  // record of their own, so the history is cleared, but only after a
+  // deletion that was confirmed and actually ran.
+  int code = -1;
+  int argument = 0;
+  TParamList params;
+  if (FScene->SelectedJoints->Count() > 0) {
+    code = 9;
+    params.AddObject(&FScene->Primitives, "primitives", false);
+  } else if (FScene->SelectedAnimations->Count() > 0) {
+    code = 12;
+    params.AddObject(FScene->SelectedAnimations.get(), "selectedanimations", false);
+  } else if (FScene->SelectedSkeletons->Count() > 0) {
+    code = 13;
+    argument = 2;
+    params.AddObject(&FScene->Primitives, "primitiveList", false);
+  }
+  const TSkeletonToolEntry* tool = code < 0 ? nullptr : TToolFactory::FindSkeletonTool(code);
+  if (!tool || !tool->Make) return;
+  if (Box(TBoxKind::Question, QStringLiteral("This deletion cannot be undone. Are you sure?"), mbYes | mbNo) != mbYes)
+    return;
+  bool ran = false;
+  try {
+    ran = FScene->ToolExecuter->ExecuteSkeletonTool(code, argument, params);
+  } catch (const std::exception& e) {
+    Box(TBoxKind::Error, QString::fromUtf8(e.what()));
+  }
+  if (!ran) return;
+  TParamList none;
+  FScene->JointGeometryUpdatingTool->Run(none);
+  FScene->UndoRedoManager->Clear();
+  FScene->NotifyViews(sckBoth);
   RefreshViews(false);
 }
 
@@ -631,6 +675,144 @@ void TfrmMain::SnapScene(bool wholeScene) {
   FParams.AddBoolean(wholeScene, "doAllPrimitives");
   RunTool(38, 0);
   RefreshViews(false);
+}
+
+void TfrmMain::Clone() {
+  if (FState.EditMode == emObject) {
+    if (FScene->SelectedPrimitives.Count() == 0) {
+      Box(TBoxKind::Warning, QStringLiteral("Please select one or more objects to clone."));
+      return;
+    }
+    TWaitCursor wait;
+    FParams.Clear();
+    FParams.AddObject(&FCloneOptions, "cloneOptions", false);
+    RunTool(43, 1);
+    SelectCommand(tcMove);
+  } else if (FState.EditMode == emSkeleton) {
+    if (FScene->SelectedSkeletons->Count() == 0) {
+      Box(TBoxKind::Warning, QStringLiteral("Please select one or more skeletons to clone."));
+      return;
+    }
+    TParamList params;
+    try {
+      FScene->ToolExecuter->ExecuteSkeletonTool(14, 1, params);
+    } catch (const std::exception& e) {
+      Box(TBoxKind::Error, QString::fromUtf8(e.what()));
+    }
+    SelectCommand(tcMove);
+  }
+}
+
+void TfrmMain::Connect() {
+  const int mode = FState.EditMode;
+  if (mode != emPolygon && mode != emEdge && mode != emVertex) return;
+  FParams.Clear();
+  RunTool(mode == emPolygon ? 20 : mode == emEdge ? 13 : 6, 0, TBoxKind::Warning);
+  FScene->NotifyViews(sckBoth);
+}
+
+void TfrmMain::Group(bool group) {
+  if (group && FScene->SelectedPrimitives.Count() < 2) {
+    Box(TBoxKind::Warning, QStringLiteral("Please select two or more objects."));
+    return;
+  }
+  FParams.Clear();
+  FParams.AddBoolean(group, "doGroup");
+  RunTool(39, 0);
+}
+
+void TfrmMain::Hide(bool hide) {
+  if (hide && FScene->SelectedPrimitives.Count() == 0) {
+    Box(TBoxKind::Warning, QStringLiteral("Please select one or more objects."));
+    return;
+  }
+  FParams.Clear();
+  FParams.AddInteger(hide ? 1 : 0, "hideMethod");
+  RunTool(48, 0);
+}
+
+void TfrmMain::SelectAll() {
+  switch (FState.EditMode) {
+    case emObject: FScene->PrimitiveSelector->SelectAll(); break;
+    case emFace:
+    case emPolygon: FScene->PolygonSelector->SelectByMaterial(nullptr); break;
+    case emEdge: FScene->EdgeSelector->SelectAll(); break;
+    case emVertex: FScene->VertexSelector->SelectAll(); break;
+    default: break;
+  }
+  UpdateStatusHint();
+}
+
+void TfrmMain::SelectByMaterial() { FScene->PolygonSelector->SelectSameMaterial(); }
+
+void TfrmMain::ReverseSelection() {
+  switch (FState.EditMode) {
+    case emObject: FScene->PrimitiveSelector->InvertSelection(); break;
+    case emFace:
+    case emPolygon: FScene->PolygonSelector->InvertSelection(); break;
+    case emEdge: FScene->EdgeSelector->InvertSelection(); break;
+    case emVertex: FScene->VertexSelector->InvertSelection(); break;
+    default: break;
+  }
+  UpdateStatusHint();
+}
+
+void TfrmMain::GrowSelection(bool grow) {
+  switch (FState.EditMode) {
+    case emFace:
+    case emPolygon: grow ? FScene->PolygonSelector->Grow() : FScene->PolygonSelector->Shrink(); break;
+    case emEdge: grow ? FScene->EdgeSelector->Grow() : FScene->EdgeSelector->Shrink(); break;
+    case emVertex: grow ? FScene->VertexSelector->Grow() : FScene->VertexSelector->Shrink(); break;
+    default: break;
+  }
+}
+
+void TfrmMain::SelectEdgeLoops(bool loops) {
+  if (!FScene->EdgeSelector->HasSelection()) {
+    Box(TBoxKind::Warning, QStringLiteral("No edges selected."));
+    return;
+  }
+  if (loops)
+    FScene->EdgeSelector->SelectLoops();
+  else
+    FScene->EdgeSelector->SelectRings();
+}
+
+void TfrmMain::ExportPrefab() {
+  if (FScene->SelectedPrimitives.Count() != 1) {
+    Box(TBoxKind::Warning, QStringLiteral("Please select one object to export."));
+    return;
+  }
+  int filterIndex = 0;
+  const QString chosen = AskFileName(true, QStringLiteral("Export to Brixa Prefab"),
+                                     QStringLiteral("Brixa Prefab Files (*.bpf)"), &filterIndex, {},
+                                     QString::fromStdString(FSettings.CurrentPrefabFilesDir));
+  if (chosen.isEmpty()) return;
+  std::filesystem::path path = ToPath(chosen);
+  if (!path.has_extension()) path.replace_extension(".bpf");
+  std::error_code error;
+  if (std::filesystem::exists(path, error) &&
+      Box(TBoxKind::Question, ToQString(path) + QStringLiteral(" exists, overwrite?"), mbYes | mbNo) != mbYes)
+    return;
+  FSettings.CurrentPrefabFilesDir = path.parent_path().string();
+  try {
+    FScene->ExportPrefab(path, TextureDirectory());
+  } catch (const std::exception& e) {
+    Box(TBoxKind::Error, QString::fromUtf8(e.what()));
+    return;
+  }
+  if (FCreateEdit && FCreateEdit->isVisible()) FCreateEdit->RebuildCreateTree();
+}
+
+void TfrmMain::ZoomAll() {
+  if (FScene->Primitives.Count() == 0 || !FView) return;
+  FView->FocusOn(std::vector<TBasePrimitive*>(FScene->Primitives.begin(), FScene->Primitives.end()));
+}
+
+void TfrmMain::ToggleSidePanels() {
+  // Both side docks together; the panels' own shown flags stay as they are.
+  const bool show = FCreateEditDock->isHidden();
+  if (!show || FSettings.Panels[spCreateEdit].Visible) FCreateEditDock->setVisible(show);
 }
 
 void TfrmMain::SetAxisRestriction(int axis) {
@@ -735,7 +917,7 @@ bool TfrmMain::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
       case Qt::Key_Y: SetAxisRestriction(arY); break;
       case Qt::Key_Z: SetAxisRestriction(arZ); break;
       case Qt::Key_Space:
-        // The clone command (skeleton and object mode) comes with the clone panel.
+        if (mode == emSkeleton || mode == emObject) Clone();
         break;
       default: handled = false; break;
     }
@@ -1020,7 +1202,23 @@ void TfrmMain::ExecuteCommand(TMainCommand command) {
     case mcDeleteSelection: DeleteSelection(); break;
     case mcDeleteNonSelected: DeleteNonSelected(); break;
     case mcDeleteSystemPolygons: DeleteSystemPolygons(); break;
+    case mcExportPrefab: ExportPrefab(); break;
+    case mcClone: Clone(); break;
+    case mcGroup: Group(true); break;
+    case mcUngroup: Group(false); break;
+    case mcSelectAll: SelectAll(); break;
+    case mcSelectByMaterial: SelectByMaterial(); break;
     case mcDeselectAll: FScene->PrimitiveSelector->DeselectAll(); break;
+    case mcReverseSelection: ReverseSelection(); break;
+    case mcGrowSelection: GrowSelection(true); break;
+    case mcShrinkSelection: GrowSelection(false); break;
+    case mcEdgeLoop: SelectEdgeLoops(true); break;
+    case mcEdgeRing: SelectEdgeLoops(false); break;
+    case mcToggleSidePanels: ToggleSidePanels(); break;
+    case mcHide: Hide(true); break;
+    case mcUnhide: Hide(false); break;
+    case mcZoomAll: ZoomAll(); break;
+    case mcConnect: Connect(); break;
     case mcChangeViewTop: case mcChangeViewFront: case mcChangeViewSide: case mcChangeViewPerspective:
     case mcChangeViewUV:
       FContext.ChangeView(command - mcChangeViewTop);

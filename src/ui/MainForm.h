@@ -20,6 +20,7 @@
 #include "editing/ParamList.h"
 #include "editing/Settings.h"
 #include "geometry/Messages.h"
+#include "operations/PrimitiveCloner.h"
 #include "ui/EditorContext.h"
 #include "ui/MainMenu.h"
 
@@ -82,6 +83,8 @@ class TfrmMain : public QMainWindow {
   // The tool-bar button of a command, nullptr when it has none.
   QAction* BarAction(TMainCommand command) const;
   const std::filesystem::path& SettingsFile() const { return FSettingsFile; }
+  // Read by the Clone command; edited by the Clone command panel.
+  TCloneOptions& CloneOptions() { return FCloneOptions; }
 
   // After the window is shown: reopens the most recent file when
   // "toggleLoadLast" is set, then opens sceneFile when it is not empty.
@@ -152,7 +155,7 @@ class TfrmMain : public QMainWindow {
   void ApplySettingsToWindow();
   void StoreWindowToSettings();
   QString AskFileName(bool save, const QString& caption, const QString& filter, int* filterIndex,
-                      const QString& fileName = {});
+                      const QString& fileName = {}, const QString& startDirectory = {});
   bool WriteScene(const std::filesystem::path& path);
   void OpenWithDialog();
   void MergeWithDialog();
@@ -167,9 +170,22 @@ class TfrmMain : public QMainWindow {
   bool RunTool(int code, int undoMode, TBoxKind errorKind = TBoxKind::Error);
   bool RunCommandTool(TBoxKind errorKind = TBoxKind::Error);
   void DeleteSelection();
+  void DeleteSkeletonSelection();
   void DeleteNonSelected();
   void DeleteSystemPolygons();
   void SnapScene(bool wholeScene);
+  void Clone();
+  void Connect();
+  void Group(bool group);
+  void Hide(bool hide);
+  void SelectAll();
+  void SelectByMaterial();
+  void ReverseSelection();
+  void GrowSelection(bool grow);
+  void SelectEdgeLoops(bool loops);
+  void ExportPrefab();
+  void ZoomAll();
+  void ToggleSidePanels();
   void ToggleCreateEditPanel(bool visible);
 
   std::filesystem::path FProgramDir;
@@ -184,6 +200,7 @@ class TfrmMain : public QMainWindow {
   TRecentFiles FRecentFiles;
   // Reused by the menu commands; cleared before each use.
   TParamList FParams;
+  TCloneOptions FCloneOptions;
 
   Tfrm3d* FView = nullptr;                 // owned by Qt (central widget)
   TfrmCreateEdit* FCreateEdit = nullptr;   // owned by its dock

@@ -174,17 +174,27 @@ constexpr TShortcutEntry Shortcuts[] = {
 constexpr TMainCommand Built[] = {
     mcNew, mcOpen, mcMerge, mcSave, mcSaveAs,
     mcRecent1, mcRecent2, mcRecent3, mcRecent4, mcRecent5, mcExit,
-    mcUndo, mcRedo, mcDeleteSelection, mcDeleteNonSelected, mcDeleteSystemPolygons,
-    mcDeselectAll,
+    mcExportPrefab,
+    mcUndo, mcRedo, mcClone, mcDeleteSelection, mcDeleteNonSelected, mcDeleteSystemPolygons,
+    mcGroup, mcUngroup,
+    mcSelectAll, mcSelectByMaterial, mcDeselectAll, mcReverseSelection, mcGrowSelection, mcShrinkSelection,
+    mcEdgeLoop, mcEdgeRing,
     mcChangeViewPerspective, mcLockViews,
     mcDrawWireframe, mcDrawSolid, mcDrawTextured, mcDrawLightmapped, mcDistanceShading,
     mcToggleCreateEdit, mcBarMisc, mcBarZoom, mcBarXYZUV, mcStatusBar,
-    mcResetCameras, mcZoomIn, mcZoomOut,
+    mcToggleSidePanels, mcHide, mcUnhide,
+    mcZoomAll, mcResetCameras, mcZoomIn, mcZoomOut,
     mcRestrictX, mcRestrictY, mcRestrictZ, mcRestrictU, mcRestrictV,
     mcToggleCulling, mcToggleGrid, mcToggleAABB, mcToggleSnap, mcToggleSelection, mcToggleGrid3DView,
     mcToggleMouse, mcToggleLights, mcToggleGizmo, mcToggleFog, mcToggleSkybox,
     mcDrawAllWireframe, mcDrawAllSolid, mcDrawAllTextured, mcDrawAllLightmapped,
-    mcSnapScene, mcSnapSelection,
+    mcSnapScene, mcSnapSelection, mcConnect,
+};
+
+// Second bindings for keys that common Linux desktops take for themselves
+// (Ctrl+Alt+L locks the screen); the first binding stays.
+constexpr TShortcutEntry Alternatives[] = {
+    {"Ctrl+Shift+L", mcLightmapScene},
 };
 // clang-format on
 
@@ -193,6 +203,7 @@ constexpr TMainCommand Built[] = {
 std::span<const TMenuEntry> MainMenuEntries() { return Menu; }
 std::span<const TToolBarEntry> ToolBarEntries() { return Bars; }
 std::span<const TShortcutEntry> ShortcutOnlyEntries() { return Shortcuts; }
+std::span<const TShortcutEntry> AlternativeShortcuts() { return Alternatives; }
 
 bool IsCommandBuilt(TMainCommand command) { return std::find(std::begin(Built), std::end(Built), command) != std::end(Built); }
 

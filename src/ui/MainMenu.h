@@ -87,6 +87,10 @@ std::span<const TToolBarEntry> ToolBarEntries();
 // Keys that run a command without a menu entry.
 std::span<const TShortcutEntry> ShortcutOnlyEntries();
 
+// Further keys for menu commands whose own key the desktop may swallow; the
+// menu entry keeps its key and gets these as well.
+std::span<const TShortcutEntry> AlternativeShortcuts();
+
 // Whether the command's work exists in this build; the others stay disabled.
 bool IsCommandBuilt(TMainCommand command);
 
