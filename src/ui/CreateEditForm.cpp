@@ -24,6 +24,7 @@
 #include "geometry/Types.h"
 #include "ui/CreateProp.h"
 #include "ui/EditorContext.h"
+#include "ui/MainMenu.h"
 #include "ui/PrefabPreview.h"
 
 namespace brixa {
@@ -185,8 +186,11 @@ void TfrmCreateEdit::UpdateButtons(bool resetCommand) {
     button->setEnabled(IsEditModeAllowed(editContext, m));
     button->setChecked(m == mode);
   }
-  for (QPushButton* button : toolboxButtons_)
-    button->setEnabled(IsToolboxButtonEnabled(button->property("command").toInt(), editContext, mode));
+  for (QPushButton* button : toolboxButtons_) {
+    const int command = button->property("command").toInt();
+    // Commands whose tool comes later stay visible and disabled.
+    button->setEnabled(IsToolboxButtonEnabled(command, editContext, mode) && IsToolboxCommandBuilt(command, mode));
+  }
   tvCreate_->setEnabled(editContext == ecScene);
 
   const bool changed = editContext != shownContext_ || mode != shownMode_;

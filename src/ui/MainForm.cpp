@@ -437,12 +437,26 @@ int TfrmMain::Box(TBoxKind kind, const QString& text, int buttons) {
                           : kind == TBoxKind::Information ? QStringLiteral("Information")
                                                           : QStringLiteral("Confirm");
   QMessageBox box(icon, caption, text, standard, isVisible() ? this : nullptr);
+  const int fallback = DefaultAnswer(buttons);
+  const QMessageBox::StandardButton safe = fallback == mbCancel ? QMessageBox::Cancel
+                                           : fallback == mbNo   ? QMessageBox::No
+                                           : fallback == mbYes  ? QMessageBox::Yes
+                                                                : QMessageBox::Ok;
+  box.setDefaultButton(safe);
+  box.setEscapeButton(safe);
   switch (box.exec()) {
     case QMessageBox::Yes: return mbYes;
     case QMessageBox::No: return mbNo;
     case QMessageBox::Cancel: return mbCancel;
     default: return (buttons & mbCancel) ? mbCancel : (buttons & mbNo) ? mbNo : mbOk;
   }
+}
+
+int TfrmMain::DefaultAnswer(int buttons) {
+  if (buttons & mbCancel) return mbCancel;
+  if (buttons & mbNo) return mbNo;
+  if (buttons & mbOk) return mbOk;
+  return mbYes;
 }
 
 QString TfrmMain::AskFileName(bool save, const QString& caption, const QString& filter, int* filterIndex,

@@ -135,6 +135,9 @@ class TfrmMain : public QMainWindow {
   // A material chosen in the material picker (or by the eye drop).
   void MaterialPicked(TMaterial* material);
 
+  // The answer a box gives to Enter and Escape: the one that changes nothing
+  // (Cancel, else No), so a destructive question is never confirmed by accident.
+  static int DefaultAnswer(int buttons);
   // A message box (or MessageHook's answer).
   int Box(TBoxKind kind, const QString& text, int buttons = mbOk);
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "editing/Selector.h"
+#include "editing/ToolFactory.h"
+
 namespace brixa {
 
 namespace {
@@ -204,6 +207,17 @@ std::span<const TMenuEntry> MainMenuEntries() { return Menu; }
 std::span<const TToolBarEntry> ToolBarEntries() { return Bars; }
 std::span<const TShortcutEntry> ShortcutOnlyEntries() { return Shortcuts; }
 std::span<const TShortcutEntry> AlternativeShortcuts() { return Alternatives; }
+
+bool IsToolboxCommandBuilt(int command, int editMode) {
+  const int code = TToolFactory::CommandToolCode(command, editMode);
+  if (code == kNoTool) return true;
+  if (editMode == emSkeleton) {
+    const TSkeletonToolEntry* tool = TToolFactory::FindSkeletonTool(code);
+    return tool && tool->Make;
+  }
+  const TPrimitiveToolEntry* tool = TToolFactory::FindPrimitiveTool(code);
+  return tool && tool->Make;
+}
 
 bool IsCommandBuilt(TMainCommand command) { return std::find(std::begin(Built), std::end(Built), command) != std::end(Built); }
 

@@ -94,6 +94,12 @@ std::span<const TShortcutEntry> AlternativeShortcuts();
 // Whether the command's work exists in this build; the others stay disabled.
 bool IsCommandBuilt(TMainCommand command);
 
+// Whether a toolbox command has its tool in this build for the edit mode
+// (skeleton mode uses the skeleton tools). Commands that run no tool of the
+// command matrix (the eye drop) count as built; the toolbox table still
+// decides where a button is enabled at all.
+bool IsToolboxCommandBuilt(int command, int editMode);
+
 // The undo caption the undo button starts with.
 inline constexpr const char* CantUndoHint = "Can't undo";
 
