@@ -22,6 +22,7 @@
 #include "editing/ToolFactory.h"
 #include "geometry/Scene.h"
 #include "geometry/Types.h"
+#include "ui/CommandPanels.h"
 #include "ui/CreateProp.h"
 #include "ui/EditorContext.h"
 #include "ui/MainMenu.h"
@@ -223,7 +224,9 @@ void TfrmCreateEdit::SelectCommand(int index) {
   // Extrude has panels only in polygon and edge mode; elsewhere the panel shown stays.
   const int mode = context_.State ? context_.State->EditMode : emObject;
   if (index == tcExtrude && mode != emPolygon && mode != emEdge) return;
-  Show(nullptr);
+  QWidget* commandPanel = CreateCommandPanel(index, context_, prefabArea_->parentWidget());
+  if (commandPanel) propertyArea_->insertWidget(0, commandPanel);
+  Show(commandPanel);
 }
 
 void TfrmCreateEdit::ModeClicked(int mode) {
@@ -291,6 +294,12 @@ void TfrmCreateEdit::ShowPanelFor(int type) {
 void TfrmCreateEdit::Show(QWidget* widget) {
   if (panel_ && panel_ != widget) panel_->hide();
   if (prefabArea_ != widget) prefabArea_->hide();
+  // The previous command panel goes; a new one is made for every command.
+  for (QWidget* old : prefabArea_->parentWidget()->findChildren<QWidget*>(QString::fromLatin1(CommandPanelName)))
+    if (old != widget) {
+      old->hide();
+      old->deleteLater();
+    }
   if (widget) widget->show();
   shown_ = widget;
 }

@@ -699,7 +699,7 @@ void TfrmMain::Clone() {
     }
     TWaitCursor wait;
     FParams.Clear();
-    FParams.AddObject(&FCloneOptions, "cloneOptions", false);
+    FParams.AddObject(&ProgramCloneOptions(), "cloneOptions", false);
     RunTool(43, 1);
     SelectCommand(tcMove);
   } else if (FState.EditMode == emSkeleton) {

@@ -21,6 +21,7 @@
 #include "editing/Settings.h"
 #include "geometry/Messages.h"
 #include "operations/PrimitiveCloner.h"
+#include "ui/CommandPanels.h"
 #include "ui/EditorContext.h"
 #include "ui/MainMenu.h"
 
@@ -84,7 +85,7 @@ class TfrmMain : public QMainWindow {
   QAction* BarAction(TMainCommand command) const;
   const std::filesystem::path& SettingsFile() const { return FSettingsFile; }
   // Read by the Clone command; edited by the Clone command panel.
-  TCloneOptions& CloneOptions() { return FCloneOptions; }
+  TCloneOptions& CloneOptions() { return ProgramCloneOptions(); }
 
   // After the window is shown: reopens the most recent file when
   // "toggleLoadLast" is set, then opens sceneFile when it is not empty.
@@ -203,7 +204,6 @@ class TfrmMain : public QMainWindow {
   TRecentFiles FRecentFiles;
   // Reused by the menu commands; cleared before each use.
   TParamList FParams;
-  TCloneOptions FCloneOptions;
 
   Tfrm3d* FView = nullptr;                 // owned by Qt (central widget)
   TfrmCreateEdit* FCreateEdit = nullptr;   // owned by its dock

@@ -5,6 +5,8 @@
 // the questions, which are answered by the test and default to No.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QSpinBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,8 @@
 #include "formats/Materials.h"
 #include "geometry/Primitives.h"
 #include "geometry/Scene.h"
+#include "operations/PrimitiveCloner.h"
+#include "ui/CommandPanels.h"
 #include "ui/CreateEditForm.h"
 #include "ui/GLDefaults.h"
 #include "ui/MainMenu.h"
@@ -120,6 +125,7 @@ class CommandTableTest : public QObject {
   void QuestionsDefaultToNo();
   void DeletesKeepTheHistoryAndTheDragCommand();
   void ModifiedLettersNeverReachLetterKeys();
+  void CommandPanelsEditTheirOptions();
 };
 
 void CommandTableTest::MenuCommandsRunTheirTools() {
@@ -373,6 +379,41 @@ void CommandTableTest::ModifiedLettersNeverReachLetterKeys() {
   QCOMPARE(s.Window.State().ActiveCommand, int(tcRotate));
   QTest::keyClick(&s.Window, Qt::Key_Space);
   QCOMPARE(s.Scene.Primitives.Count(), 3);
+}
+
+void CommandTableTest::CommandPanelsEditTheirOptions() {
+  TTwoCubes s;
+  TfrmCreateEdit& form = *s.Window.CreateEdit();
+  // Scale in object mode: "Individual scale:" is the editing state's switch.
+  form.ToolboxButton(tcScale)->click();
+  auto* scale = qobject_cast<TfraCommandPropScale*>(form.CurrentPropertyPanel());
+  QVERIFY(scale);
+  scale->IndividualScale()->click();
+  QVERIFY(s.Window.State().IndividualScale);
+  // Commands without options here show nothing, and the old panel goes.
+  form.ToolboxButton(tcMirror)->click();
+  QCOMPARE(form.CurrentPropertyPanel(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(!form.findChild<TfraCommandPropScale*>());
+
+  // The clone panel's fields are what the Clone command copies with.
+  form.ToolboxButton(tcClone)->click();
+  auto* clone = qobject_cast<TfraCommandPropClone*>(form.CurrentPropertyPanel());
+  QVERIFY(clone);
+  clone->Copies()->setValue(3);
+  clone->Translate(0)->setValue(100);
+  s.Select({s.A});
+  s.Window.Action(mcClone)->trigger();
+  ProgramCloneOptions().Reset();
+  QCOMPARE(s.Scene.Primitives.Count(), 5);
+  std::set<long> starts;
+  for (TBasePrimitive* copy : s.Scene.SelectedPrimitives) {
+    double minX = 1e9;
+    for (TVertice* v : copy->Vertices) minX = std::min(minX, v->X);
+    starts.insert(std::lround(minX - 3));
+  }
+  QCOMPARE(starts.size(), std::size_t(3));
+  for (long start : starts) QCOMPARE(start % 100, 0L);
 }
 
 int main(int argc, char** argv) {

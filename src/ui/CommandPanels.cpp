@@ -1,0 +1,69 @@
+#include "ui/CommandPanels.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QSpinBox>
+#include <limits>
+
+#include "editing/EditorState.h"
+#include "editing/Selector.h"
+#include "operations/PrimitiveCloner.h"
+#include "ui/EditorContext.h"
+
+namespace brixa {
+
+TCloneOptions& ProgramCloneOptions() {
+  static TCloneOptions options;
+  return options;
+}
+
+QWidget* CreateCommandPanel(int command, TEditorContext& context, QWidget* parent) {
+  QWidget* panel = nullptr;
+  const int mode = context.State ? context.State->EditMode : emObject;
+  const int editContext = context.State ? context.State->EditContext : ecScene;
+  switch (command) {
+    case tcScale:
+      // Texture coordinates scale with a panel of their own (not here).
+      if (mode != emFace && !(mode == emVertex && editContext == ecUVEditor))
+        panel = new TfraCommandPropScale(context, parent);
+      break;
+    case tcClone: panel = new TfraCommandPropClone(ProgramCloneOptions(), parent); break;
+    default: break;
+  }
+  if (panel) panel->setObjectName(QString::fromLatin1(CommandPanelName));
+  return panel;
+}
+
+TfraCommandPropScale::TfraCommandPropScale(TEditorContext& context, QWidget* parent) : QWidget(parent) {
+  auto* layout = new QFormLayout(this);
+  individual_ = new QCheckBox(this);
+  individual_->setChecked(context.State && context.State->IndividualScale);
+  layout->addRow(QStringLiteral("Individual scale:"), individual_);
+  TEditorState* state = context.State;
+  connect(individual_, &QCheckBox::toggled, this, [state](bool on) {
+    if (state) state->IndividualScale = on;
+  });
+}
+
+TfraCommandPropClone::TfraCommandPropClone(TCloneOptions& options, QWidget* parent) : QWidget(parent) {
+  auto* layout = new QFormLayout(this);
+  auto field = [&](const QString& caption, std::int32_t& value, int minimum) {
+    auto* box = new QSpinBox(this);
+    box->setRange(minimum, std::numeric_limits<std::int32_t>::max());
+    box->setValue(value);
+    layout->addRow(caption, box);
+    connect(box, &QSpinBox::valueChanged, this, [&value](int v) { value = v; });
+    return box;
+  };
+  const int anything = std::numeric_limits<std::int32_t>::min();
+  copies_ = field(QStringLiteral("Copies:"), options.NumberOfCopies, 1);
+  translate_ = {field(QStringLiteral("Move X:"), options.TranslateX, anything),
+                field(QStringLiteral("Move Y:"), options.TranslateY, anything),
+                field(QStringLiteral("Move Z:"), options.TranslateZ, anything)};
+  rotate_ = {field(QStringLiteral("Rotate X:"), options.RotateX, -360),
+             field(QStringLiteral("Rotate Y:"), options.RotateY, -360),
+             field(QStringLiteral("Rotate Z:"), options.RotateZ, -360)};
+  for (QSpinBox* box : rotate_) box->setMaximum(360);
+}
+
+}  // namespace brixa

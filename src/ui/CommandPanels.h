@@ -1,0 +1,58 @@
+#pragma once
+// The property panels the Create/Edit window shows under the toolbox for the
+// selected command. Only the commands whose options live here have one:
+// Scale ("Individual scale:": every object scales about its own centre) and
+// Clone (the number of copies and the offsets added per copy). Every other
+// command shows nothing.
+
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QSpinBox;
+
+namespace brixa {
+
+struct TEditorContext;
+struct TCloneOptions;
+
+// The clone options of the program run, read by the Clone command.
+TCloneOptions& ProgramCloneOptions();
+
+// Object name every command panel carries, so the window can find and replace it.
+inline constexpr const char* CommandPanelName = "CommandPanel";
+
+// The panel of the command for the state's edit mode and context, or nullptr
+// when the command has none here.
+QWidget* CreateCommandPanel(int command, TEditorContext& context, QWidget* parent);
+
+class TfraCommandPropScale : public QWidget {
+  Q_OBJECT
+
+ public:
+  TfraCommandPropScale(TEditorContext& context, QWidget* parent = nullptr);
+  // "Individual scale:" -> the editing state's IndividualScale.
+  QCheckBox* IndividualScale() const { return individual_; }
+
+ private:
+  QCheckBox* individual_;
+};
+
+class TfraCommandPropClone : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Edits the options in place.
+  TfraCommandPropClone(TCloneOptions& options, QWidget* parent = nullptr);
+  QSpinBox* Copies() const { return copies_; }
+  // X, Y, Z.
+  QSpinBox* Translate(int axis) const { return translate_[static_cast<std::size_t>(axis)]; }
+  QSpinBox* Rotate(int axis) const { return rotate_[static_cast<std::size_t>(axis)]; }
+
+ private:
+  QSpinBox* copies_;
+  std::array<QSpinBox*, 3> translate_{};
+  std::array<QSpinBox*, 3> rotate_{};
+};
+
+}  // namespace brixa
