@@ -452,6 +452,13 @@ void TfrmFlatViewPort::FinishCreation(int x, int y) {
   }
   if (Axis(b, h) - Axis(a, h) <= kMinCreationSize || Axis(b, v) - Axis(a, v) <= kMinCreationSize) return;
   if (type == TPrimitiveType::ptCube || type == TPrimitiveType::ptGrid) SetAxis(b, d, defaults[d]);
+  if (type == TPrimitiveType::ptGrid && FlatKind() != TFlatViewKind::Top) {
+    // The grid is laid from the screen's top-left corner downwards, and
+    // screen up is +y in the front and side views.
+    const double top = Axis(b, v);
+    SetAxis(b, v, Axis(a, v));
+    SetAxis(a, v, top);
+  }
   TParamList params;
   AddCommonCreationParams(params);
   params.AddObject(std::make_unique<TVertice>(a.x, a.y, a.z), "startVertex");
