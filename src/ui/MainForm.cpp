@@ -50,6 +50,7 @@
 #include "ui/StatusBar.h"
 #include "ui/TextDialog.h"
 #include "ui/View3d.h"
+#include "ui/ViewLayout.h"
 
 namespace brixa {
 
@@ -192,9 +193,15 @@ TfrmMain::TfrmMain(const TMainWindowOptions& options, QWidget* parent)
   FillContextRequests();
   ConnectScene();
 
-  FView = new Tfrm3d(FContext, this);
+  FLayout = new TViewLayout(FContext, this);
+  FLayout->setObjectName(QStringLiteral("ViewLayout"));
+  FView = FLayout->PerspectiveView();
   FView->setObjectName(QStringLiteral("View3d"));
-  setCentralWidget(FView);
+  FLayout->OnActiveViewChanged = [this](TfrmViewPort*) {
+    UpdateViewButtons();
+    UpdateStatusHint();
+  };
+  setCentralWidget(FLayout);
 
   FStatusBar = new TMainStatusBar(FSettings, this);
   FStatusBar->OnSwitchToggled = [this](int) { RefreshViews(false); };
@@ -230,7 +237,8 @@ TfrmMain::~TfrmMain() {
   delete FCreateEditDock;
   FCreateEditDock = nullptr;
   FCreateEdit = nullptr;
-  delete FView;
+  delete FLayout;
+  FLayout = nullptr;
   FView = nullptr;
   FScene->OnChange = nullptr;
   FScene->OnSelectionChange = nullptr;
@@ -266,6 +274,8 @@ void TfrmMain::FillContextRequests() {
       SetEditMode(ecUVEditor, FState.EditMode, true);
     else if (view && view->ViewKind != vkUVEditor && FState.EditContext == ecUVEditor)
       SetEditMode(ecScene, FState.EditMode, true);
+    if (FLayout && view) FLayout->SetActiveView(view);
+    UpdateViewButtons();
     UpdateStatusHint();
   };
   FContext.UpdateStatusHint = [this] { UpdateStatusHint(); };
@@ -818,9 +828,15 @@ void TfrmMain::ExportPrefab() {
   if (FCreateEdit && FCreateEdit->isVisible()) FCreateEdit->RebuildCreateTree();
 }
 
+TfrmViewPort* TfrmMain::ActiveView() const { return FLayout ? FLayout->ActiveView() : nullptr; }
+
+void TfrmMain::ZoomViews(double amount) {
+  for (TfrmViewPort* view : FLayout->Views()) view->ZoomView(amount);
+}
+
 void TfrmMain::ZoomAll() {
-  if (FScene->Primitives.Count() == 0 || !FView) return;
-  FView->FocusOn(std::vector<TBasePrimitive*>(FScene->Primitives.begin(), FScene->Primitives.end()));
+  if (FScene->Primitives.Count() == 0 || !FLayout) return;
+  FLayout->FocusAll(std::vector<TBasePrimitive*>(FScene->Primitives.begin(), FScene->Primitives.end()));
 }
 
 void TfrmMain::ToggleSidePanels() {
@@ -852,7 +868,7 @@ void TfrmMain::UpdateViewButtons() {
   // The active view's kind is pressed.
   for (int kind = vkTop; kind <= vkUVEditor; ++kind)
     if (QAction* a = BarAction(static_cast<TMainCommand>(mcChangeViewTop + kind)))
-      a->setChecked(FView && FView->ViewKind == kind);
+      a->setChecked(ActiveView() && ActiveView()->ViewKind == kind);
 }
 
 void TfrmMain::SetGridSize(int size) {
@@ -869,7 +885,7 @@ bool TfrmMain::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
   if (keypad && (key == Qt::Key_Minus || key == Qt::Key_Plus)) {
     const int sign = key == Qt::Key_Plus ? 1 : -1;
     if (modifiers & Qt::ControlModifier)
-      FView->ZoomView(sign * FSettings.ZoomSpeed);
+      ZoomViews(sign * FSettings.ZoomSpeed);
     else
       SetGridSize(key == Qt::Key_Minus ? GridSizeDoubled(FSettings.GridSize) : GridSizeHalved(FSettings.GridSize));
   } else if (key == Qt::Key_Escape) {
@@ -958,7 +974,7 @@ void TfrmMain::keyReleaseEvent(QKeyEvent* event) {
 void TfrmMain::NewScene() {
   FScene->Clear();
   UpdateTitle();
-  FView->ResetCamera();
+  FLayout->ResetAllCameras();
   SetEditMode(ecScene, emObject, true);
   SelectCommand(tcMove);
   SetDrawMode(FSettings.DefaultDrawMode);
@@ -1266,9 +1282,9 @@ void TfrmMain::ExecuteCommand(TMainCommand command) {
       FStatusBar->setVisible(FSettings.ToggleStatusBar);
       if (QAction* a = Action(mcStatusBar)) a->setChecked(FSettings.ToggleStatusBar);
       break;
-    case mcResetCameras: FView->ResetCamera(); break;
-    case mcZoomIn: FView->ZoomView(FSettings.ZoomSpeed); break;
-    case mcZoomOut: FView->ZoomView(-FSettings.ZoomSpeed); break;
+    case mcResetCameras: FLayout->ResetAllCameras(); break;
+    case mcZoomIn: ZoomViews(FSettings.ZoomSpeed); break;
+    case mcZoomOut: ZoomViews(-FSettings.ZoomSpeed); break;
     case mcRestrictX: SetAxisRestriction(arX); break;
     case mcRestrictY: SetAxisRestriction(arY); break;
     case mcRestrictZ: SetAxisRestriction(arZ); break;
@@ -1344,7 +1360,7 @@ void TfrmMain::UpdateTitle() {
 void TfrmMain::UpdateStatusHint() {
   if (!FStatusBar) return;
   const bool selected = FScene->SelectedPrimitives.Count() > 0 || FScene->SelectedSkeletons->Count() > 0;
-  const bool orthographic = FView && FView->ViewKind <= vkSide;
+  const bool orthographic = ActiveView() && ActiveView()->ViewKind <= vkSide;
   FStatusBar->SetHint(QString::fromUtf8(StatusHint(selected, orthographic)));
 }
 
@@ -1373,11 +1389,12 @@ void TfrmMain::UpdateMenuEnabling() {
 }
 
 void TfrmMain::RefreshViews(bool immediate) {
-  if (!FView) return;
-  if (immediate)
-    FView->repaint();
-  else
-    FView->RequestRedraw();
+  if (!FLayout) return;
+  if (immediate) {
+    for (TfrmViewPort* view : FLayout->Views()) view->repaint();
+  } else {
+    FLayout->RedrawAll();
+  }
 }
 
 void TfrmMain::MaterialPicked(TMaterial* material) {

@@ -35,6 +35,8 @@ namespace brixa {
 class TScene;
 class TMaterial;
 class Tfrm3d;
+class TfrmViewPort;
+class TViewLayout;
 class TfrmCreateEdit;
 class TfrmOGLContext;
 class TMainStatusBar;
@@ -75,7 +77,11 @@ class TfrmMain : public QMainWindow {
   TEditorContext& Context() { return FContext; }
   const TRecentFiles& RecentFiles() const { return FRecentFiles; }
   TRecentFiles& RecentFiles() { return FRecentFiles; }
+  // The perspective view of the layout.
   Tfrm3d* View() const { return FView; }
+  // The four tiled views and the one last used.
+  TViewLayout* Layout() const { return FLayout; }
+  TfrmViewPort* ActiveView() const;
   TfrmCreateEdit* CreateEdit() const { return FCreateEdit; }
   QDockWidget* CreateEditDock() const { return FCreateEditDock; }
   TMainStatusBar* StatusPanels() const { return FStatusBar; }
@@ -189,6 +195,7 @@ class TfrmMain : public QMainWindow {
   void SelectEdgeLoops(bool loops);
   void ExportPrefab();
   void ZoomAll();
+  void ZoomViews(double amount);
   void ToggleSidePanels();
   void ToggleCreateEditPanel(bool visible);
 
@@ -205,7 +212,8 @@ class TfrmMain : public QMainWindow {
   // Reused by the menu commands; cleared before each use.
   TParamList FParams;
 
-  Tfrm3d* FView = nullptr;                 // owned by Qt (central widget)
+  TViewLayout* FLayout = nullptr;          // owned by Qt (central widget)
+  Tfrm3d* FView = nullptr;                 // the layout's perspective view
   TfrmCreateEdit* FCreateEdit = nullptr;   // owned by its dock
   QDockWidget* FCreateEditDock = nullptr;  // owned by Qt
   TMainStatusBar* FStatusBar = nullptr;    // owned by Qt

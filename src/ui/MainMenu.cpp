@@ -182,7 +182,7 @@ constexpr TMainCommand Built[] = {
     mcGroup, mcUngroup,
     mcSelectAll, mcSelectByMaterial, mcDeselectAll, mcReverseSelection, mcGrowSelection, mcShrinkSelection,
     mcEdgeLoop, mcEdgeRing,
-    mcChangeViewPerspective, mcLockViews,
+    mcLockViews,
     mcDrawWireframe, mcDrawSolid, mcDrawTextured, mcDrawLightmapped, mcDistanceShading,
     mcToggleCreateEdit, mcBarMisc, mcBarZoom, mcBarXYZUV, mcStatusBar,
     mcToggleSidePanels, mcHide, mcUnhide,

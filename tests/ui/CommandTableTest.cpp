@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -34,6 +35,10 @@
 #include "ui/CreateEditForm.h"
 #include "ui/GLDefaults.h"
 #include "ui/MainMenu.h"
+#include "ui/StatusBar.h"
+#include "ui/View2d.h"
+#include "ui/View3d.h"
+#include "ui/ViewLayout.h"
 
 using namespace brixa;
 using brixa::testing::TWindowFixture;
@@ -126,6 +131,7 @@ class CommandTableTest : public QObject {
   void DeletesKeepTheHistoryAndTheDragCommand();
   void ModifiedLettersNeverReachLetterKeys();
   void CommandPanelsEditTheirOptions();
+  void ViewCommandsReachEveryView();
 };
 
 void CommandTableTest::MenuCommandsRunTheirTools() {
@@ -414,6 +420,39 @@ void CommandTableTest::CommandPanelsEditTheirOptions() {
   }
   QCOMPARE(starts.size(), std::size_t(3));
   for (long start : starts) QCOMPARE(start % 100, 0L);
+}
+
+void CommandTableTest::ViewCommandsReachEveryView() {
+  TTwoCubes s;
+  TViewLayout& layout = *s.Window.Layout();
+  QCOMPARE(layout.Views().size(), std::size_t(4));
+  QCOMPARE(s.Window.View(), layout.PerspectiveView());
+  auto flat = [&](int i) { return static_cast<TfrmFlatViewPort*>(layout.Views()[std::size_t(i)]); };
+
+  // Zooming and zoom all act on every orthographic view, not only the active one.
+  const std::int32_t zoom = flat(0)->Camera.Zoom;
+  s.Window.BarAction(mcZoomIn)->trigger();
+  for (int i = 0; i < 3; ++i) QVERIFY(flat(i)->Camera.Zoom < zoom);
+  s.Window.BarAction(mcResetCameras)->trigger();
+  for (int i = 0; i < 3; ++i) QCOMPARE(flat(i)->Camera.Zoom, zoom);
+  auto framing = [&](int i) {
+    const TCamera2d& c = flat(i)->Camera;
+    return std::array<double, 4>{c.Position.X, c.Position.Y, c.Position.Z, double(c.Zoom)};
+  };
+  std::vector<std::array<double, 4>> before;
+  for (int i = 0; i < 3; ++i) before.push_back(framing(i));
+  s.Window.BarAction(mcZoomAll)->trigger();
+  for (int i = 0; i < 3; ++i) QVERIFY(framing(i) != before[std::size_t(i)]);
+
+  // The active view decides the pressed kind button and the status hint.
+  s.Select({s.A});
+  layout.SetActiveView(flat(1));
+  QVERIFY(s.Window.BarAction(mcChangeViewFront)->isChecked());
+  QVERIFY(!s.Window.BarAction(mcChangeViewPerspective)->isChecked());
+  QCOMPARE(s.Window.StatusPanels()->HintPanel()->text(), QString::fromUtf8(StatusHint(true, true)));
+  layout.SetActiveView(layout.PerspectiveView());
+  QVERIFY(s.Window.BarAction(mcChangeViewPerspective)->isChecked());
+  QCOMPARE(s.Window.StatusPanels()->HintPanel()->text(), QString::fromUtf8(StatusHint(true, false)));
 }
 
 int main(int argc, char** argv) {
