@@ -1024,6 +1024,7 @@ void TfrmFlatViewPort::mouseMoveEvent(QMouseEvent* event) {
         Params.Clear();
         break;
       default:
+        if (event->buttons() == Qt::NoButton) Highlight(x, y);
         break;
     }
     if (PolylineInProgress() && DragMode != dmCreate) {
@@ -1084,19 +1085,42 @@ void TfrmFlatViewPort::mouseReleaseEvent(QMouseEvent* event) {
   Params.Clear();
   FButton = Qt::NoButton;
   if (Context.State) Context.State->MouseButtonDown = false;
-  if (TScene* scene = Scene())
-    for (TBasePrimitive* object : scene->Primitives) {
-      object->HighlightedVertices.Clear();
-      object->HighlightedEdges.Clear();
-      object->HighlightedPolygons.Clear();
-    }
+  ClearHighlights();
   if (FPolylineTool && Scene()) FPolylineRevision = Scene()->Revision;
   if (Context.Paint) Context.Paint();
   RequestRedraw();
 }
 
+void TfrmFlatViewPort::ClearHighlights() {
+  TScene* scene = Scene();
+  if (!scene) return;
+  for (TBasePrimitive* object : scene->Primitives) {
+    object->HighlightedVertices.Clear();
+    object->HighlightedEdges.Clear();
+    object->HighlightedPolygons.Clear();
+  }
+}
+
+void TfrmFlatViewPort::Highlight(int x, int y) {
+  TScene* scene = Scene();
+  const int mode = EditMode();
+  if (!scene || (mode != kEdge && mode != kVertex)) return;
+  ClearHighlights();
+  // Within the point size around the pointer; the depth axis of the point is
+  // 0, which the selectors read as "ignore this axis".
+  const double tolerance = std::max(1.0, (Settings().DefaultPointSize - 1) * UnitsPerPixel());
+  const TPoint3D p = PixelToWorld(x, y);
+  const TVertice point(p.x, p.y, p.z);
+  if (mode == kEdge)
+    scene->EdgeSelector->PickNear(point, false, false, tolerance);
+  else
+    scene->VertexSelector->PickNear(point, false, false, tolerance);
+  RequestRedraw();
+}
+
 void TfrmFlatViewPort::leaveEvent(QEvent* event) {
   TfrmViewPort::leaveEvent(event);
+  ClearHighlights();
   setWindowTitle(InactiveCaption());
   FLeftView = true;
 }
@@ -1284,7 +1308,7 @@ void TfrmFlatViewPort::DrawObjects(const TSettings& settings) {
       glPointSize(static_cast<float>(std::max(settings.DefaultPointSize, 1)));
       glBegin(GL_POINTS);
       for (TVertice* v : object->Vertices) {
-        const bool on = object->SelectedVertices.IndexOf(v) >= 0;
+        const bool on = object->SelectedVertices.IndexOf(v) >= 0 || object->HighlightedVertices.IndexOf(v) >= 0;
         vertexColor(settings.Colors[on ? kVertexSelected : kVertexEdit], v);
         glVertex3d(v->X, v->Y, v->Z);
       }

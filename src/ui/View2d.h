@@ -148,6 +148,9 @@ class TfrmFlatViewPort : public TfrmViewPort {
   void SelectInRubberBand(bool clearFirst);
   void PickAt(int x, int y, bool clearFirst);
   void Nudge(int key, bool shift, bool ctrl);
+  // Edge and vertex mode: marks the elements near the pointer.
+  void Highlight(int x, int y);
+  void ClearHighlights();
   void RenderNow();
   void DrawGrid(const TSettings& settings);
   void DrawObjects(const TSettings& settings);

@@ -152,6 +152,7 @@ class View2dTest : public QObject {
   void RubberBandSelectsInEitherDirection();
   void DragsEditTheSelectionWithAxisRestrictions();
   void RotationTurnsTheSameWayOnScreenInEveryView();
+  void ArrowKeysNudgeTheSelection();
   void PanZoomAndContextMenu();
   void DegenerateViewsAndEmptyScenesAreHarmless();
   void PictureShowsGridObjectsAndSelection();
@@ -414,6 +415,35 @@ void View2dTest::RotationTurnsTheSameWayOnScreenInEveryView() {
         QCOMPARE(f.UndoCount(), 1);
       }
     }
+  }
+}
+
+void View2dTest::ArrowKeysNudgeTheSelection() {
+  struct TCase {
+    int Kind, Key;
+    Qt::KeyboardModifiers Modifiers;
+    int Restriction;
+    double Move[3];
+  };
+  // Grid size 16; Shift steps by 1. The selection goes the arrow's way on screen.
+  const TCase cases[] = {
+      {vkTop, Qt::Key_Right, Qt::NoModifier, arNone, {16, 0, 0}},
+      {vkTop, Qt::Key_Up, Qt::ShiftModifier, arNone, {0, 0, -1}},
+      {vkFront, Qt::Key_Up, Qt::NoModifier, arNone, {0, 16, 0}},
+      {vkFront, Qt::Key_Up, Qt::NoModifier, arX, {0, 0, 0}},
+      {vkSide, Qt::Key_Left, Qt::NoModifier, arNone, {0, 0, -16}},
+  };
+  for (const TCase& c : cases) {
+    TFixture f(c.Kind);
+    f.Settings.GridSize = 16;
+    f.State.AxisRestriction = c.Restriction;
+    TBasePrimitive* cube = f.AddCube(TVertice(-64, -64, -64), TVertice(64, 64, 64));
+    f.Select(cube);
+    QTest::keyClick(f.View.get(), static_cast<Qt::Key>(c.Key), c.Modifiers);
+    const TPoint3D p = CentreOf(cube);
+    QCOMPARE(p.x, c.Move[0]);
+    QCOMPARE(p.y, c.Move[1]);
+    QCOMPARE(p.z, c.Move[2]);
   }
 }
 
