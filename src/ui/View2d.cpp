@@ -39,8 +39,18 @@ enum : int { kSkeleton = 0, kObject = 1, kFace = 2, kPolygon = 3, kEdge = 4, kVe
 
 // Colour roles (indices of the settings' colours).
 enum : int {
-  kBack = 0, kMajorGrid = 1, kMinorGrid = 2, kFrozen = 3, kObjectColor = 4, kLightColor = 12, kSelectedObject = 13,
-  kSelectedPolygon = 14, kEdgeEdit = 15, kEdgeSelected = 16, kVertexEdit = 17, kVertexSelected = 18
+  kBack = 0,
+  kMajorGrid = 1,
+  kMinorGrid = 2,
+  kFrozen = 3,
+  kObjectColor = 4,
+  kLightColor = 12,
+  kSelectedObject = 13,
+  kSelectedPolygon = 14,
+  kEdgeEdit = 15,
+  kEdgeSelected = 16,
+  kVertexEdit = 17,
+  kVertexSelected = 18
 };
 
 // A right-button release after less travel than this (in both axes) is a click.
@@ -809,9 +819,9 @@ void TfrmFlatViewPort::SelectInRubberBand(bool clearFirst) {
   if (!scene) return;
   const QPointF a = WorldToPixel(RubberCorner1), b = WorldToPixel(RubberCorner2);
   // Corners in either order: a band dragged up and to the left selects too.
-  const TScreenRect rect = TScreenRect{int(std::lround(a.x())), int(std::lround(a.y())), int(std::lround(b.x())),
-                                       int(std::lround(b.y()))}
-                               .Normalized();
+  const TScreenRect rect =
+      TScreenRect{int(std::lround(a.x())), int(std::lround(a.y())), int(std::lround(b.x())), int(std::lround(b.y()))}
+          .Normalized();
   const TViewTransform view = ViewTransform();
   switch (EditMode()) {
     case kObject:
@@ -1072,8 +1082,7 @@ void TfrmFlatViewPort::mouseReleaseEvent(QMouseEvent* event) {
       break;
     }
     case dmPanZoom:
-      if (event->button() == Qt::RightButton && !FLeftView && FTravel.x() < kClickTravel &&
-          FTravel.y() < kClickTravel)
+      if (event->button() == Qt::RightButton && !FLeftView && FTravel.x() < kClickTravel && FTravel.y() < kClickTravel)
         ShowContextMenu(event->globalPosition().toPoint());
       break;
     default:

@@ -151,6 +151,7 @@ class View2dTest : public QObject {
   void PolylineIsBuiltFinishedAndCancelled();
   void RubberBandSelectsInEitherDirection();
   void DragsEditTheSelectionWithAxisRestrictions();
+  void DragStepsWithoutParametersKeepTheRecordedTool();
   void RotationTurnsTheSameWayOnScreenInEveryView();
   void ArrowKeysNudgeTheSelection();
   void PanZoomAndContextMenu();
@@ -377,6 +378,23 @@ void View2dTest::DragsEditTheSelectionWithAxisRestrictions() {
       QCOMPARE(f.Scene.Primitives[0]->SizeX(), 128.0);
     }
   }
+}
+
+void View2dTest::DragStepsWithoutParametersKeepTheRecordedTool() {
+  // A scale drag whose later moves have no ratio to take (the previous
+  // pointer x is 0): the drag still ends as one undo step that undoes.
+  TFixture f(vkFront);
+  TBasePrimitive* cube = f.AddCube(TVertice(-64, -64, -64), TVertice(64, 64, 64));
+  f.Select(cube);
+  f.State.ActiveCommand = tcScale;
+  f.Drag(Qt::LeftButton, Qt::ControlModifier,
+         {QPoint(100, 150), QPoint(120, 150), QPoint(0, 150), QPoint(40, 150), QPoint(60, 150)});
+  QCOMPARE(f.UndoCount(), 1);
+  QVERIFY(std::fabs(cube->SizeX() - 128) > 1);
+  f.Scene.UndoRedoManager->Undo();
+  QCOMPARE(f.Scene.Primitives[0]->SizeX(), 128.0);
+  f.Scene.UndoRedoManager->Redo();
+  QVERIFY(std::fabs(f.Scene.Primitives[0]->SizeX() - 128) > 1);
 }
 
 void View2dTest::RotationTurnsTheSameWayOnScreenInEveryView() {
