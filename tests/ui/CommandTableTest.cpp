@@ -132,6 +132,7 @@ class CommandTableTest : public QObject {
   void ModifiedLettersNeverReachLetterKeys();
   void CommandPanelsEditTheirOptions();
   void ViewCommandsReachEveryView();
+  void TypingInFieldsRunsNoCommand();
 };
 
 void CommandTableTest::MenuCommandsRunTheirTools() {
@@ -453,6 +454,31 @@ void CommandTableTest::ViewCommandsReachEveryView() {
   layout.SetActiveView(layout.PerspectiveView());
   QVERIFY(s.Window.BarAction(mcChangeViewPerspective)->isChecked());
   QCOMPARE(s.Window.StatusPanels()->HintPanel()->text(), QString::fromUtf8(StatusHint(true, false)));
+}
+
+void CommandTableTest::TypingInFieldsRunsNoCommand() {
+  TTwoCubes s;
+  s.Window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&s.Window));
+  // Without a window manager the window may stay inactive; the keys the field
+  // leaves unused still travel up to the main window, which is what matters.
+  QApplication::setActiveWindow(&s.Window);
+  s.Select({s.A});
+  s.Window.CreateEdit()->ToolboxButton(tcClone)->click();
+  auto* clone = qobject_cast<TfraCommandPropClone*>(s.Window.CreateEdit()->CurrentPropertyPanel());
+  QVERIFY(clone);
+  QSpinBox* field = clone->Translate(0);
+  field->setFocus();
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_C, Qt::Key_S, Qt::Key_X, Qt::Key_5, Qt::Key_R})
+    QTest::keyClick(field, key);
+  QCOMPARE(s.Scene.Primitives.Count(), 2);
+  QCOMPARE(s.Window.State().ActiveCommand, int(tcClone));
+  QCOMPARE(s.Window.State().AxisRestriction, int(arNone));
+  QCOMPARE(s.Window.State().EditMode, int(emObject));
+  // Outside a field the same key reaches the main window.
+  QTest::keyClick(clone, Qt::Key_X);
+  QCOMPARE(s.Window.State().AxisRestriction, int(arX));
+  ProgramCloneOptions().Reset();
 }
 
 int main(int argc, char** argv) {
