@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QSpinBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -133,6 +134,7 @@ class CommandTableTest : public QObject {
   void CommandPanelsEditTheirOptions();
   void ViewCommandsReachEveryView();
   void TypingInFieldsRunsNoCommand();
+  void ExportsOneObjectAsPrefab();
 };
 
 void CommandTableTest::MenuCommandsRunTheirTools() {
@@ -445,6 +447,16 @@ void CommandTableTest::ViewCommandsReachEveryView() {
   s.Window.BarAction(mcZoomAll)->trigger();
   for (int i = 0; i < 3; ++i) QVERIFY(framing(i) != before[std::size_t(i)]);
 
+  // "Toggle function windows" puts the side panels away and back without
+  // changing which panels are meant to be shown.
+  QDockWidget* dock = s.Window.CreateEditDock();
+  const bool shown = !dock->isHidden();
+  s.Window.BarAction(mcToggleSidePanels)->trigger();
+  QVERIFY(dock->isHidden());
+  QCOMPARE(s.Window.Settings().Panels[spCreateEdit].Visible, shown);
+  s.Window.BarAction(mcToggleSidePanels)->trigger();
+  QCOMPARE(!dock->isHidden(), shown);
+
   // The active view decides the pressed kind button and the status hint.
   s.Select({s.A});
   layout.SetActiveView(flat(1));
@@ -479,6 +491,34 @@ void CommandTableTest::TypingInFieldsRunsNoCommand() {
   QTest::keyClick(clone, Qt::Key_X);
   QCOMPARE(s.Window.State().AxisRestriction, int(arX));
   ProgramCloneOptions().Reset();
+}
+
+void CommandTableTest::ExportsOneObjectAsPrefab() {
+  TTwoCubes s;
+  QAction* exportPrefab = s.Window.Action(mcExportPrefab);
+  s.Select({s.A, s.B});
+  exportPrefab->trigger();
+  QCOMPARE(s.F.Messages.Last(), QStringLiteral("Please select one object to export."));
+  QCOMPARE(s.F.Messages.FileDialogs, 0);
+
+  // The extension is added; an existing file needs Yes, and No keeps it.
+  QDir(s.F.Dir.path()).mkdir(QStringLiteral("prefabs"));
+  const QString chosen = s.F.Path(QStringLiteral("prefabs/crate"));
+  s.Select({s.A});
+  s.F.Messages.FileAnswers.push_back({chosen, 0});
+  exportPrefab->trigger();
+  const QString file = chosen + QStringLiteral(".bpf");
+  QVERIFY(QFileInfo(file).size() > 0);
+  QCOMPARE(QString::fromStdString(s.Window.Settings().CurrentPrefabFilesDir), s.F.Path(QStringLiteral("prefabs")));
+  QFile(file).resize(0);
+  s.F.Messages.FileAnswers.push_back({file, 0});
+  exportPrefab->trigger();
+  QCOMPARE(s.F.Messages.Last(), file + QStringLiteral(" exists, overwrite?"));
+  QCOMPARE(QFileInfo(file).size(), 0);
+  s.F.Messages.FileAnswers.push_back({file, 0});
+  s.F.Messages.Answers.push_back(mbYes);
+  exportPrefab->trigger();
+  QVERIFY(QFileInfo(file).size() > 0);
 }
 
 int main(int argc, char** argv) {
