@@ -95,6 +95,9 @@ TfrmFlatViewPort::TfrmFlatViewPort(TEditorContext& context, int viewKind, QWidge
 TfrmFlatViewPort::~TfrmFlatViewPort() {
   // An unfinished poly-line goes with the view that was building it.
   if (FPolylineTool) CancelPolyline();
+  // The skeleton renderer's GL objects belong to this view's share group.
+  if (FSkeletonRenderer && context()) makeCurrent();
+  FSkeletonRenderer.reset();
 }
 
 TFlatViewKind TfrmFlatViewPort::FlatKind() const {
@@ -1408,8 +1411,23 @@ void TfrmFlatViewPort::Render(bool swap) {
   LoadProjectionMatrix(ProjectionMatrix());
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  DrawGrid(settings);
+  if (settings.Render.ToggleGrid) DrawGrid(settings);
   DrawObjects(settings);
+  if (settings.Render.ToggleShowSkeletons && Scene()->Skeletons) {
+    if (!FSkeletonRenderer) FSkeletonRenderer = std::make_unique<TSceneRenderer>();
+    FSkeletonRenderer->SetScene(Scene());
+    TRenderFrame frame;
+    frame.Scene = Scene();
+    frame.Settings = &settings;
+    frame.State = Context.State;
+    frame.Width = width();
+    frame.Height = height();
+    LoadModelViewMatrix(ModelViewMatrix());
+    FSkeletonRenderer->DrawSkeletons(frame);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+  }
   DrawOverlays(settings);
 }
 

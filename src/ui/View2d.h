@@ -42,6 +42,7 @@
 namespace brixa {
 
 class TPolyLine;
+class TSceneRenderer;
 
 // The current drag of a flat view.
 enum TFlatDragMode : int { dmIdle = 0, dmPanZoom = 1, dmCreate = 2, dmRubberBand = 3, dmEdit = 4 };
@@ -156,6 +157,8 @@ class TfrmFlatViewPort : public TfrmViewPort {
   void DrawObjects(const TSettings& settings);
   void DrawOverlays(const TSettings& settings);
 
+  // Draws the skeletons (joint meshes and bones) in world coordinates.
+  std::unique_ptr<TSceneRenderer> FSkeletonRenderer;
   TPoint3D FCreationCentre;
   int FCreatedID = 0;
   int FCreationType = -1;

@@ -157,6 +157,7 @@ class View2dTest : public QObject {
   void PanZoomAndContextMenu();
   void DegenerateViewsAndEmptyScenesAreHarmless();
   void PictureShowsGridObjectsAndSelection();
+  void DistanceShadingFadesFarObjects();
   void LayoutTilesFourViewsAndTracksTheActiveOne();
 };
 
@@ -565,6 +566,29 @@ void View2dTest::PictureShowsGridObjectsAndSelection() {
     f.Settings.GridSize = 1;
     QCOMPARE(Count(f.View->grabFramebuffer(), f.Settings.Colors[2]), 0);
   }
+}
+
+void View2dTest::DistanceShadingFadesFarObjects() {
+  // Front view (the viewer on +z): a near cube on the left, a far one on the right.
+  TFixture f(vkFront);
+  f.Settings.Colors[0] = {1, 1, 1};
+  f.Settings.Colors[4] = {0, 0, 0.4f};  // value moves toward the background's
+  f.Settings.Render.ToggleGrid = false;
+  f.AddCube(TVertice(-200, -50, 0), TVertice(-100, 50, 64));
+  f.AddCube(TVertice(100, -50, -1000), TVertice(200, 50, -936));
+  auto countSides = [&](const QImage& image, int& left, int& right) {
+    left = right = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (Near(image.pixel(x, y), f.Settings.Colors[4])) ++(x < kCentre.x() ? left : right);
+  };
+  int left = 0, right = 0;
+  countSides(f.View->grabFramebuffer(), left, right);
+  QVERIFY(left > 40 && right > 40);
+  f.State.DistanceShading = true;
+  countSides(f.View->grabFramebuffer(), left, right);
+  QVERIFY(left > 40);
+  QCOMPARE(right, 0);
 }
 
 void View2dTest::LayoutTilesFourViewsAndTracksTheActiveOne() {
