@@ -1245,6 +1245,9 @@ void TfrmMain::ExecuteCommand(TMainCommand command) {
     case mcEdgeLoop: SelectEdgeLoops(true); break;
     case mcEdgeRing: SelectEdgeLoops(false); break;
     case mcToggleSidePanels: ToggleSidePanels(); break;
+    case mcAbout:
+      Box(TBoxKind::Information, QStringLiteral("Brixa %1\nA 3D level and model editor.").arg(QString::fromUtf8(BrixaVersion)));
+      break;
     case mcHide: Hide(true); break;
     case mcUnhide: Hide(false); break;
     case mcZoomAll: ZoomAll(); break;

@@ -185,6 +185,7 @@ constexpr TMainCommand Built[] = {
     mcLockViews,
     mcDrawWireframe, mcDrawSolid, mcDrawTextured, mcDrawLightmapped, mcDistanceShading,
     mcToggleCreateEdit, mcBarMisc, mcBarZoom, mcBarXYZUV, mcStatusBar,
+    mcAbout,
     mcToggleSidePanels, mcHide, mcUnhide,
     mcZoomAll, mcResetCameras, mcZoomIn, mcZoomOut,
     mcRestrictX, mcRestrictY, mcRestrictZ, mcRestrictU, mcRestrictV,

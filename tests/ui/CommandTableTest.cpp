@@ -289,6 +289,8 @@ void CommandTableTest::EntriesFollowModeAndContext() {
     for (TMainCommand later : {mcReplaceMaterials, mcMaterialEditor})
       QVERIFY2(!window.BarAction(later)->isEnabled(), c.Name);
   }
+  window.Action(mcAbout)->trigger();
+  QVERIFY(f.Messages.Last().startsWith(QStringLiteral("Brixa ")));
   // The lightmap entry keeps the desktop-locking key and has a second one.
   const QList<QKeySequence> keys = window.Action(mcLightmapScene)->shortcuts();
   QVERIFY(keys.contains(QKeySequence(QStringLiteral("Ctrl+Alt+L"))));
