@@ -954,6 +954,7 @@ void TfrmFlatViewPort::mousePressEvent(QMouseEvent* event) {
   DownX = MoveX = x;
   DownY = MoveY = y;
   FButton = event->button();
+  FCreationType = -1;
   FLeftView = false;
   FTravel = QPoint(0, 0);
   if (Context.State) Context.State->MouseButtonDown = true;
@@ -973,7 +974,9 @@ void TfrmFlatViewPort::mousePressEvent(QMouseEvent* event) {
       RubberCorner1 = RubberCorner2 = PixelToWorld(x, y);
     } else if (!selection || ActiveCommand() == tcJointCreation) {
       DragMode = dmCreate;
-      StartCreation(x, y);
+      // Objects are created in scene editing only; joints come with the
+      // skeleton tools.
+      if (context == ecScene && ActiveCommand() != tcJointCreation) StartCreation(x, y);
     } else {
       DragMode = dmEdit;
       StartEdit(x, y);

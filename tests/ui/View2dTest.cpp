@@ -231,6 +231,15 @@ void View2dTest::CreatesEachTypeByDraggingInEachView() {
     QCOMPARE(f.Scene.Primitives.Count(), 1);
     const TBox b = BoxOf(f.Scene.Primitives[0]);
     for (int axis = 0; axis < 3; ++axis) QCOMPARE(b.Hi[axis] - b.Lo[axis], defaults[axis]);
+    // Nothing is created outside scene editing, nor with the joint command.
+    f.Scene.PrimitiveSelector->DeselectAll();
+    f.State.EditContext = ecBackground;
+    f.Drag(Qt::LeftButton, Qt::NoModifier, {kCentre + QPoint(60, 0), kCentre + QPoint(100, 40)});
+    f.State.EditContext = ecScene;
+    f.State.ActiveCommand = tcJointCreation;
+    f.Drag(Qt::LeftButton, Qt::NoModifier, {kCentre + QPoint(60, 0), kCentre + QPoint(100, 40)});
+    f.State.ActiveCommand = tcMove;
+    QCOMPARE(f.Scene.Primitives.Count(), 1);
     // A rectangle dragged 2 units or less creates nothing.
     f.State.CreateType = static_cast<int>(TPrimitiveType::ptRectangle);
     f.Scene.PrimitiveSelector->DeselectAll();
