@@ -1245,6 +1245,13 @@ void TfrmMain::ExecuteCommand(TMainCommand command) {
     case mcEdgeLoop: SelectEdgeLoops(true); break;
     case mcEdgeRing: SelectEdgeLoops(false); break;
     case mcToggleSidePanels: ToggleSidePanels(); break;
+    case mcHotkeys: {
+      QStringList lines;
+      for (const THotKey& key : HotKeyList())
+        lines << QString::fromStdString(key.Key) + QStringLiteral("\t") + QString::fromStdString(key.Action);
+      Box(TBoxKind::Information, lines.join(QLatin1Char('\n')));
+      break;
+    }
     case mcAbout:
       Box(TBoxKind::Information, QStringLiteral("Brixa %1\nA 3D level and model editor.").arg(QString::fromUtf8(BrixaVersion)));
       break;

@@ -164,13 +164,26 @@ constexpr TToolBarEntry Bars[] = {
 };
 
 constexpr TShortcutEntry Shortcuts[] = {
-    {"F5", mcToggleCulling},          {"F6", mcToggleGrid},           {"F7", mcToggleAABB},
-    {"F8", mcToggleSnap},             {"Shift+F5", mcToggleSelection}, {"Shift+F6", mcToggleGrid3DView},
-    {"Shift+F7", mcToggleMouse},      {"Shift+F8", mcToggleLights},   {"Shift+F9", mcToggleGizmo},
-    {"Ctrl+F2", mcToggleFog},         {"Ctrl+F3", mcToggleSkybox},    {"Ctrl+H", mcHide},
-    {"Ctrl+Alt+H", mcUnhide},         {"Shift+F1", mcDrawAllWireframe}, {"Shift+F2", mcDrawAllSolid},
-    {"Shift+F3", mcDrawAllTextured},  {"Shift+F4", mcDrawAllLightmapped}, {"F10", mcSnapScene},
-    {"F11", mcSnapSelection},         {"C", mcConnect},
+    {"F5", mcToggleCulling, "Back-face culling on/off"},
+    {"F6", mcToggleGrid, "Grid on/off"},
+    {"F7", mcToggleAABB, "Bounding boxes on/off"},
+    {"F8", mcToggleSnap, "Snapping on/off"},
+    {"Shift+F5", mcToggleSelection, "Keep selections between modes on/off"},
+    {"Shift+F6", mcToggleGrid3DView, "Grid in the perspective view on/off"},
+    {"Shift+F7", mcToggleMouse, "Inverted mouse zoom on/off"},
+    {"Shift+F8", mcToggleLights, "Show lights on/off"},
+    {"Shift+F9", mcToggleGizmo, "Gizmo on/off"},
+    {"Ctrl+F2", mcToggleFog, "Fog on/off"},
+    {"Ctrl+F3", mcToggleSkybox, "Sky box on/off"},
+    {"Ctrl+H", mcHide, "Hide selection"},
+    {"Ctrl+Alt+H", mcUnhide, "Show hidden objects"},
+    {"Shift+F1", mcDrawAllWireframe, "All perspective views: wireframe"},
+    {"Shift+F2", mcDrawAllSolid, "All perspective views: solid"},
+    {"Shift+F3", mcDrawAllTextured, "All perspective views: textured"},
+    {"Shift+F4", mcDrawAllLightmapped, "All perspective views: lightmapped"},
+    {"F10", mcSnapScene, "Snap the scene to the grid"},
+    {"F11", mcSnapSelection, "Snap the selection to the grid"},
+    {"C", mcConnect, "Connect"},
 };
 
 // The commands that work in this build.
@@ -185,7 +198,7 @@ constexpr TMainCommand Built[] = {
     mcLockViews,
     mcDrawWireframe, mcDrawSolid, mcDrawTextured, mcDrawLightmapped, mcDistanceShading,
     mcToggleCreateEdit, mcBarMisc, mcBarZoom, mcBarXYZUV, mcStatusBar,
-    mcAbout,
+    mcHotkeys, mcAbout,
     mcToggleSidePanels, mcHide, mcUnhide,
     mcZoomAll, mcResetCameras, mcZoomIn, mcZoomOut,
     mcRestrictX, mcRestrictY, mcRestrictZ, mcRestrictU, mcRestrictV,
@@ -208,6 +221,34 @@ std::span<const TMenuEntry> MainMenuEntries() { return Menu; }
 std::span<const TToolBarEntry> ToolBarEntries() { return Bars; }
 std::span<const TShortcutEntry> ShortcutOnlyEntries() { return Shortcuts; }
 std::span<const TShortcutEntry> AlternativeShortcuts() { return Alternatives; }
+
+std::vector<THotKey> HotKeyList() {
+  std::vector<THotKey> list;
+  auto caption = [](const char* text) {
+    std::string plain;
+    for (const char* c = text; *c; ++c)
+      if (*c != '&') plain += *c;
+    return plain;
+  };
+  for (const TMenuEntry& entry : Menu) {
+    if (!entry.Caption || !entry.Shortcut) continue;
+    std::string key = entry.Shortcut;
+    for (const TShortcutEntry& extra : Alternatives)
+      if (extra.Command == entry.Command) key += std::string(", ") + extra.Shortcut;
+    const char* name = entry.Command == mcUndo ? "Undo" : entry.Command == mcRedo ? "Redo" : entry.Caption;
+    list.push_back({key, (entry.Submenu ? caption(entry.Submenu) + " " : std::string()) + caption(name)});
+  }
+  for (const TShortcutEntry& entry : Shortcuts) list.push_back({entry.Shortcut, entry.Caption});
+  static constexpr std::pair<const char*, const char*> Keys[] = {
+      {"1 2 3 4 5 6", "Vertex, edge, polygon, face, object, skeleton mode"},
+      {"M", "Move"}, {"S", "Scale"}, {"R", "Rotate"}, {"E", "Extrude"}, {"N", "Noise"},
+      {"F", "Map the selected faces"}, {"X Y Z", "Restrict to an axis (again: no restriction)"},
+      {"U V", "Restrict to a texture axis"}, {"Escape", "Clear the selection, then back to object mode"},
+      {"Keypad + -", "Halve or double the grid size"}, {"Ctrl+Keypad + -", "Zoom every view in or out"},
+  };
+  for (auto [key, action] : Keys) list.push_back({key, action});
+  return list;
+}
 
 bool IsToolboxCommandBuilt(int command, int editMode) {
   const int code = TToolFactory::CommandToolCode(command, editMode);

@@ -10,6 +10,8 @@
 // key names in Qt's portable text form ("Ctrl+Shift+O").
 
 #include <span>
+#include <string>
+#include <vector>
 
 namespace brixa {
 
@@ -78,6 +80,13 @@ struct TToolBarEntry {
 struct TShortcutEntry {
   const char* Shortcut;
   TMainCommand Command;
+  const char* Caption = nullptr;  // what the key does, for the hot-key list
+};
+
+// One line of the hot-key list: a key and what it does.
+struct THotKey {
+  std::string Key;
+  std::string Action;
 };
 
 // Every main-menu entry in menu order (separators have no caption).
@@ -90,6 +99,11 @@ std::span<const TShortcutEntry> ShortcutOnlyEntries();
 // Further keys for menu commands whose own key the desktop may swallow; the
 // menu entry keeps its key and gets these as well.
 std::span<const TShortcutEntry> AlternativeShortcuts();
+
+// Every key of the editor: the menu entries' keys (with their second keys),
+// the shortcut-only keys and the letter and digit keys of the main window,
+// in that order.
+std::vector<THotKey> HotKeyList();
 
 // Whether the command's work exists in this build; the others stay disabled.
 bool IsCommandBuilt(TMainCommand command);

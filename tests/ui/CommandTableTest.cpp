@@ -291,6 +291,10 @@ void CommandTableTest::EntriesFollowModeAndContext() {
   }
   window.Action(mcAbout)->trigger();
   QVERIFY(f.Messages.Last().startsWith(QStringLiteral("Brixa ")));
+  // The hot-key list names the second key beside the first.
+  window.Action(mcHotkeys)->trigger();
+  QVERIFY(f.Messages.Last().contains(QStringLiteral("Ctrl+Alt+L, Ctrl+Shift+L\tGenerate Lightmaps... Entire Scene")));
+  QVERIFY(f.Messages.Last().contains(QStringLiteral("F10\tSnap the scene to the grid")));
   // The lightmap entry keeps the desktop-locking key and has a second one.
   const QList<QKeySequence> keys = window.Action(mcLightmapScene)->shortcuts();
   QVERIFY(keys.contains(QKeySequence(QStringLiteral("Ctrl+Alt+L"))));
