@@ -27,8 +27,11 @@ QWidget* CreateCommandPanel(int command, TEditorContext& context, QWidget* paren
       if (mode != emFace && !(mode == emVertex && editContext == ecUVEditor))
         panel = new TfraCommandPropScale(context, parent);
       break;
-    case tcClone: panel = new TfraCommandPropClone(ProgramCloneOptions(), parent); break;
-    default: break;
+    case tcClone:
+      panel = new TfraCommandPropClone(ProgramCloneOptions(), parent);
+      break;
+    default:
+      break;
   }
   if (panel) panel->setObjectName(QString::fromLatin1(CommandPanelName));
   return panel;

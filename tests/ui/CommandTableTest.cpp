@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
-#include <QSpinBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 #include <algorithm>
 #include <array>
@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "MainWindowTestSupport.h"
-#include "editing/EditorState.h"
 #include "editing/EdgeSelector.h"
+#include "editing/EditorState.h"
 #include "editing/PrimitiveSelector.h"
 #include "editing/Selector.h"
 #include "editing/UndoRedoManager.h"
@@ -95,7 +95,7 @@ std::string SceneState(const TScene& scene) {
   std::vector<std::string> lines;
   for (TBasePrimitive* p : scene.Primitives) {
     std::string text = p->Name + (p->Visible ? " v" : " h") + std::to_string(p->GroupID) + " " +
-            std::to_string(p->Polygons.Count()) + ":";
+                       std::to_string(p->Polygons.Count()) + ":";
     for (TVertice* v : p->Vertices)
       text += std::to_string(v->X) + "," + std::to_string(v->Y) + "," + std::to_string(v->Z) + ";";
     lines.push_back(text + "\n");
@@ -145,82 +145,258 @@ void CommandTableTest::MenuCommandsRunTheirTools() {
     const char* Shortcut;  // a window shortcut instead of the entry
     std::function<void(TTwoCubes&)> Prepare;
     std::vector<int> Answers;
-    int Objects;             // object count afterwards
-    const char* Undo;        // undo entry afterwards
-    const char* Message;     // last box shown, nullptr for none
+    int Objects;          // object count afterwards
+    const char* Undo;     // undo entry afterwards
+    const char* Message;  // last box shown, nullptr for none
     std::function<bool(TTwoCubes&)> Check;
   };
   auto selectA = [](TTwoCubes& s) { s.Select({s.A}); };
   auto selectBoth = [](TTwoCubes& s) { s.Select({s.A, s.B}); };
   auto none = [](TTwoCubes&) { return true; };
   const std::vector<TCase> cases = {
-      {"clone", emObject, mcClone, nullptr, selectA, {}, 3, "Undo Clone primitives", nullptr,
+      {"clone",
+       emObject,
+       mcClone,
+       nullptr,
+       selectA,
+       {},
+       3,
+       "Undo Clone primitives",
+       nullptr,
        [](TTwoCubes& s) { return s.Scene.SelectedPrimitives.Count() == 1 && s.Scene.SelectedPrimitives[0] != s.A; }},
-      {"clone without selection", emObject, mcClone, nullptr, [](TTwoCubes&) {}, {}, 2, "Nothing to undo",
-       "Please select one or more objects to clone.", none},
-      {"delete selection", emObject, mcDeleteSelection, nullptr, selectA, {}, 1, "Undo Remove primitives", nullptr,
+      {"clone without selection",
+       emObject,
+       mcClone,
+       nullptr,
+       [](TTwoCubes&) {},
+       {},
+       2,
+       "Nothing to undo",
+       "Please select one or more objects to clone.",
+       none},
+      {"delete selection",
+       emObject,
+       mcDeleteSelection,
+       nullptr,
+       selectA,
+       {},
+       1,
+       "Undo Remove primitives",
+       nullptr,
        [](TTwoCubes& s) { return s.Scene.Primitives[0] == s.B; }},
-      {"delete everything but selection", emObject, mcDeleteNonSelected, nullptr, selectA, {mbYes}, 1,
-       "Undo Remove primitives", "Are you sure you want to delete everything but the selected objects?",
+      {"delete everything but selection",
+       emObject,
+       mcDeleteNonSelected,
+       nullptr,
+       selectA,
+       {mbYes},
+       1,
+       "Undo Remove primitives",
+       "Are you sure you want to delete everything but the selected objects?",
        [](TTwoCubes& s) { return s.Scene.Primitives[0] == s.A; }},
-      {"delete polygons", emPolygon, mcDeleteSelection, nullptr,
+      {"delete polygons",
+       emPolygon,
+       mcDeleteSelection,
+       nullptr,
        [](TTwoCubes& s) {
          s.Select({s.A});
          s.A->SelectedPolygons.Add(s.A->Polygons.Items(2));
        },
-       {}, 2, "Undo Remove polygons", nullptr, [](TTwoCubes& s) { return s.A->Polygons.Count() == 5; }},
-      {"delete polygons without selection", emPolygon, mcDeleteSelection, nullptr, selectA, {}, 2, "Nothing to undo",
-       "No polygons selected.", none},
-      {"delete edges", emEdge, mcDeleteSelection, nullptr, selectA, {}, 2, "Nothing to undo",
-       "Deletion of edges not supported.", none},
-      {"delete system polygons", emObject, mcDeleteSystemPolygons, nullptr, selectBoth, {}, 2, "Undo Remove polygons",
-       nullptr, [](TTwoCubes& s) { return s.A->Polygons.Count() == 5 && s.B->Polygons.Count() == 6; }},
-      {"group", emObject, mcGroup, nullptr, selectBoth, {}, 2, "Nothing to undo", nullptr,
+       {},
+       2,
+       "Undo Remove polygons",
+       nullptr,
+       [](TTwoCubes& s) { return s.A->Polygons.Count() == 5; }},
+      {"delete polygons without selection",
+       emPolygon,
+       mcDeleteSelection,
+       nullptr,
+       selectA,
+       {},
+       2,
+       "Nothing to undo",
+       "No polygons selected.",
+       none},
+      {"delete edges",
+       emEdge,
+       mcDeleteSelection,
+       nullptr,
+       selectA,
+       {},
+       2,
+       "Nothing to undo",
+       "Deletion of edges not supported.",
+       none},
+      {"delete system polygons",
+       emObject,
+       mcDeleteSystemPolygons,
+       nullptr,
+       selectBoth,
+       {},
+       2,
+       "Undo Remove polygons",
+       nullptr,
+       [](TTwoCubes& s) { return s.A->Polygons.Count() == 5 && s.B->Polygons.Count() == 6; }},
+      {"group",
+       emObject,
+       mcGroup,
+       nullptr,
+       selectBoth,
+       {},
+       2,
+       "Nothing to undo",
+       nullptr,
        [](TTwoCubes& s) { return s.A->GroupID != -1 && s.A->GroupID == s.B->GroupID; }},
-      {"group one object", emObject, mcGroup, nullptr, selectA, {}, 2, "Nothing to undo",
-       "Please select two or more objects.", [](TTwoCubes& s) { return s.A->GroupID == -1; }},
-      {"hide", emObject, mcHide, nullptr, selectA, {}, 2, "Nothing to undo", nullptr,
+      {"group one object",
+       emObject,
+       mcGroup,
+       nullptr,
+       selectA,
+       {},
+       2,
+       "Nothing to undo",
+       "Please select two or more objects.",
+       [](TTwoCubes& s) { return s.A->GroupID == -1; }},
+      {"hide",
+       emObject,
+       mcHide,
+       nullptr,
+       selectA,
+       {},
+       2,
+       "Nothing to undo",
+       nullptr,
        [](TTwoCubes& s) { return !s.A->Visible && s.B->Visible; }},
-      {"hide by key", emObject, mcHide, "Ctrl+H", selectA, {}, 2, "Nothing to undo", nullptr,
+      {"hide by key",
+       emObject,
+       mcHide,
+       "Ctrl+H",
+       selectA,
+       {},
+       2,
+       "Nothing to undo",
+       nullptr,
        [](TTwoCubes& s) { return !s.A->Visible; }},
-      {"hide without selection", emObject, mcHide, nullptr, [](TTwoCubes&) {}, {}, 2, "Nothing to undo",
-       "Please select one or more objects.", none},
-      {"unhide", emObject, mcUnhide, nullptr, [](TTwoCubes& s) { s.A->Visible = false; }, {}, 2, "Nothing to undo",
-       nullptr, [](TTwoCubes& s) { return s.A->Visible; }},
-      {"snap selection", emObject, mcSnapSelection, "F11", selectA, {}, 2, "Undo Snap", nullptr,
+      {"hide without selection",
+       emObject,
+       mcHide,
+       nullptr,
+       [](TTwoCubes&) {},
+       {},
+       2,
+       "Nothing to undo",
+       "Please select one or more objects.",
+       none},
+      {"unhide",
+       emObject,
+       mcUnhide,
+       nullptr,
+       [](TTwoCubes& s) { s.A->Visible = false; },
+       {},
+       2,
+       "Nothing to undo",
+       nullptr,
+       [](TTwoCubes& s) { return s.A->Visible; }},
+      {"snap selection",
+       emObject,
+       mcSnapSelection,
+       "F11",
+       selectA,
+       {},
+       2,
+       "Undo Snap",
+       nullptr,
        [](TTwoCubes& s) { return OnGrid(*s.A, 8); }},
-      {"snap scene", emObject, mcSnapScene, "F10", [](TTwoCubes& s) { s.B->Vertices[0]->X += 3; }, {mbYes}, 2,
+      {"snap scene",
+       emObject,
+       mcSnapScene,
+       "F10",
+       [](TTwoCubes& s) { s.B->Vertices[0]->X += 3; },
+       {mbYes},
+       2,
        "Undo Snap",
        "Vertex snap will be used for all objects. Are you sure you want to snap the entire scene to the current grid?",
        [](TTwoCubes& s) { return OnGrid(*s.A, 8) && OnGrid(*s.B, 8); }},
-      {"connect vertices", emVertex, mcConnect, "C",
+      {"connect vertices",
+       emVertex,
+       mcConnect,
+       "C",
        [](TTwoCubes& s) {
          s.Select({s.A});
          s.A->SelectedVertices.Add(VertexAt(*s.A, 3, 0, 0));
          s.A->SelectedVertices.Add(VertexAt(*s.A, 67, 64, 0));
        },
-       {}, 2, "Undo Connect vertices", nullptr, [](TTwoCubes& s) { return s.A->Polygons.Count() == 7; }},
-      {"select all", emObject, mcSelectAll, nullptr, [](TTwoCubes&) {}, {}, 2, "Nothing to undo", nullptr,
+       {},
+       2,
+       "Undo Connect vertices",
+       nullptr,
+       [](TTwoCubes& s) { return s.A->Polygons.Count() == 7; }},
+      {"select all",
+       emObject,
+       mcSelectAll,
+       nullptr,
+       [](TTwoCubes&) {},
+       {},
+       2,
+       "Nothing to undo",
+       nullptr,
        [](TTwoCubes& s) { return s.Scene.SelectedPrimitives.Count() == 2; }},
-      {"select all polygons", emPolygon, mcSelectAll, nullptr, selectA, {}, 2, "Nothing to undo", nullptr,
+      {"select all polygons",
+       emPolygon,
+       mcSelectAll,
+       nullptr,
+       selectA,
+       {},
+       2,
+       "Nothing to undo",
+       nullptr,
        [](TTwoCubes& s) { return s.A->SelectedPolygons.Count() == 6; }},
-      {"reverse selection", emObject, mcReverseSelection, nullptr, selectA, {}, 2, "Nothing to undo", nullptr,
+      {"reverse selection",
+       emObject,
+       mcReverseSelection,
+       nullptr,
+       selectA,
+       {},
+       2,
+       "Nothing to undo",
+       nullptr,
        [](TTwoCubes& s) { return s.Scene.SelectedPrimitives.Count() == 1 && s.Scene.SelectedPrimitives[0] == s.B; }},
-      {"grow polygons", emPolygon, mcGrowSelection, nullptr,
+      {"grow polygons",
+       emPolygon,
+       mcGrowSelection,
+       nullptr,
        [](TTwoCubes& s) {
          s.Select({s.A});
          s.A->SelectedPolygons.Add(s.A->Polygons.Items(0));
        },
-       {}, 2, "Nothing to undo", nullptr, [](TTwoCubes& s) { return s.A->SelectedPolygons.Count() == 5; }},
-      {"polygons by material", emPolygon, mcSelectByMaterial, nullptr,
+       {},
+       2,
+       "Nothing to undo",
+       nullptr,
+       [](TTwoCubes& s) { return s.A->SelectedPolygons.Count() == 5; }},
+      {"polygons by material",
+       emPolygon,
+       mcSelectByMaterial,
+       nullptr,
        [](TTwoCubes& s) {
          s.Select({s.A, s.B});
          s.A->SelectedPolygons.Add(s.A->Polygons.Items(1));
        },
-       {}, 2, "Nothing to undo", nullptr,
+       {},
+       2,
+       "Nothing to undo",
+       nullptr,
        [](TTwoCubes& s) { return s.A->SelectedPolygons.Count() == 5 && s.B->SelectedPolygons.Count() == 6; }},
-      {"edge loop without edges", emEdge, mcEdgeLoop, nullptr, selectA, {}, 2, "Nothing to undo",
-       "No edges selected.", none},
+      {"edge loop without edges",
+       emEdge,
+       mcEdgeLoop,
+       nullptr,
+       selectA,
+       {},
+       2,
+       "Nothing to undo",
+       "No edges selected.",
+       none},
   };
 
   for (const TCase& c : cases) {
@@ -234,16 +410,17 @@ void CommandTableTest::MenuCommandsRunTheirTools() {
     QVERIFY2(action->isEnabled(), c.Name);
     action->trigger();
     QVERIFY2(s.Scene.Primitives.Count() == c.Objects, c.Name);
-    QVERIFY2(s.UndoCaption() == QString::fromUtf8(c.Undo), qPrintable(QString::fromUtf8(c.Name) + ": " + s.UndoCaption()));
+    QVERIFY2(s.UndoCaption() == QString::fromUtf8(c.Undo),
+             qPrintable(QString::fromUtf8(c.Name) + ": " + s.UndoCaption()));
     QVERIFY2(c.Message ? s.F.Messages.Last() == QString::fromUtf8(c.Message) : s.F.Messages.Shown.empty(),
              qPrintable(QString::fromUtf8(c.Name) + ": " + s.F.Messages.Last()));
     QVERIFY2(c.Check(s), c.Name);
     // Every recorded step gives back the scene as it was.
     if (s.Scene.UndoRedoManager->UndoCount() > 0) {
       s.Window.Action(mcUndo)->trigger();
-      QVERIFY2(SceneState(s.Scene) == before, qPrintable(QString::fromUtf8(c.Name) + ":\n" +
-                                                        QString::fromStdString(before) + "---\n" +
-                                                        QString::fromStdString(SceneState(s.Scene))));
+      QVERIFY2(SceneState(s.Scene) == before,
+               qPrintable(QString::fromUtf8(c.Name) + ":\n" + QString::fromStdString(before) + "---\n" +
+                          QString::fromStdString(SceneState(s.Scene))));
     }
   }
 }
@@ -347,8 +524,7 @@ void CommandTableTest::QuestionsDefaultToNo() {
     QCOMPARE(s.Scene.UndoRedoManager->UndoCount(), 0);
   }
   // A real box answers Enter and Escape with the button that changes nothing.
-  const std::pair<int, int> defaults[] = {
-      {mbYes | mbNo, mbNo}, {mbYes | mbNo | mbCancel, mbCancel}, {mbOk, mbOk}};
+  const std::pair<int, int> defaults[] = {{mbYes | mbNo, mbNo}, {mbYes | mbNo | mbCancel, mbCancel}, {mbOk, mbOk}};
   for (auto [buttons, answer] : defaults) QCOMPARE(TfrmMain::DefaultAnswer(buttons), answer);
 }
 
@@ -377,9 +553,9 @@ void CommandTableTest::ModifiedLettersNeverReachLetterKeys() {
     Qt::KeyboardModifiers Modifiers;
   };
   const TCase cases[] = {
-      {"alt+r", Qt::Key_R, Qt::AltModifier},       {"ctrl+x", Qt::Key_X, Qt::ControlModifier},
-      {"alt+s", Qt::Key_S, Qt::AltModifier},       {"ctrl+alt+z", Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier},
-      {"alt+n", Qt::Key_N, Qt::AltModifier},       {"ctrl+space", Qt::Key_Space, Qt::ControlModifier},
+      {"alt+r", Qt::Key_R, Qt::AltModifier}, {"ctrl+x", Qt::Key_X, Qt::ControlModifier},
+      {"alt+s", Qt::Key_S, Qt::AltModifier}, {"ctrl+alt+z", Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier},
+      {"alt+n", Qt::Key_N, Qt::AltModifier}, {"ctrl+space", Qt::Key_Space, Qt::ControlModifier},
   };
   TTwoCubes s;
   s.Select({s.A});
