@@ -1279,13 +1279,26 @@ void TfrmFlatViewPort::DrawObjects(const TSettings& settings) {
       glPopMatrix();
       continue;
     }
-    for (TPolygon* polygon : object->Polygons) {
-      glBegin(GL_LINE_LOOP);
-      for (TVertice* v : polygon->Vertices) {
-        vertexColor(c, v);
-        glVertex3d(v->X, v->Y, v->Z);
+    if (object->Edges.Count() > 0) {
+      // Each edge once, in one batch per object.
+      glColor3f(c.R, c.G, c.B);
+      glBegin(GL_LINES);
+      for (TEdge* e : object->Edges) {
+        if (shading) vertexColor(c, e->V1);
+        glVertex3d(e->V1->X, e->V1->Y, e->V1->Z);
+        if (shading) vertexColor(c, e->V2);
+        glVertex3d(e->V2->X, e->V2->Y, e->V2->Z);
       }
       glEnd();
+    } else {
+      for (TPolygon* polygon : object->Polygons) {
+        glBegin(GL_LINE_LOOP);
+        for (TVertice* v : polygon->Vertices) {
+          vertexColor(c, v);
+          glVertex3d(v->X, v->Y, v->Z);
+        }
+        glEnd();
+      }
     }
     // Element overlays of the edit modes.
     if ((mode == kPolygon || mode == kFace) && object->SelectedPolygons.Count() > 0) {
