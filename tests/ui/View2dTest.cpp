@@ -318,6 +318,10 @@ void View2dTest::RubberBandSelectsInEitherDirection() {
       {vkSide, kCentre + QPoint(110, 30), kCentre + QPoint(-30, -30), Qt::AltModifier, true, true},
       {vkSide, kCentre + QPoint(110, 30), kCentre + QPoint(50, -30), Qt::ShiftModifier | Qt::ControlModifier, true,
        true},  // Ctrl keeps the earlier selection
+      // Clicks without travel pick the object under the pointer.
+      {vkTop, kCentre + QPoint(75, 3), kCentre + QPoint(75, 3), Qt::ShiftModifier, false, true},
+      {vkFront, kCentre + QPoint(2, -3), kCentre + QPoint(2, -3), Qt::AltModifier, true, false},
+      {vkSide, kCentre + QPoint(75, 3), kCentre + QPoint(75, 3), Qt::ShiftModifier | Qt::ControlModifier, true, true},
   };
   for (const TCase& c : cases) {
     TFixture f(c.Kind);
