@@ -17,6 +17,7 @@
 #include "editing/UndoRedoManager.h"
 #include "geometry/Primitives.h"
 #include "geometry/Scene.h"
+#include "operations/CreationTool.h"
 #include "ui/EditorContext.h"
 #include "ui/GLDefaults.h"
 #include "ui/View2d.h"
@@ -245,6 +246,28 @@ void View2dTest::CreatesEachTypeByDraggingInEachView() {
     f.Scene.PrimitiveSelector->DeselectAll();
     f.Drag(Qt::LeftButton, Qt::NoModifier, {kCentre + QPoint(60, 0), kCentre + QPoint(100, 0)});
     QCOMPARE(f.Scene.Primitives.Count(), 1);
+  }
+  // Text: the installed dialog answers; the text starts where it is clicked.
+  {
+    TFixture t(vkTop);
+    t.State.CreateType = static_cast<int>(TPrimitiveType::ptText);
+    int asked = 0;
+    const TTextDialog previous = TPrimitiveTextCreator::SetTextDialog([&](TTextRequest& request) {
+      ++asked;
+      request.Text = std::string(1, 'H');
+      return true;
+    });
+    t.Click(kCentre + QPoint(25, 25));
+    TPrimitiveTextCreator::SetTextDialog(previous);
+    QCOMPARE(asked, 1);
+    QCOMPARE(t.Scene.Primitives.Count(), 1);
+    const TBox b = BoxOf(t.Scene.Primitives[0]);
+    // Default font box: 128 wide, 32 high, standing up the screen from the click.
+    QCOMPARE(b.Lo[0], 100.0);
+    QCOMPARE(b.Hi[0], 228.0);
+    QCOMPARE(b.Hi[2], 100.0);
+    QCOMPARE(b.Lo[2], 68.0);
+    QCOMPARE(t.UndoCount(), 1);
   }
   // A point light is placed where it is clicked.
   TFixture f(vkFront);
