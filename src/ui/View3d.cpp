@@ -190,8 +190,6 @@ void Tfrm3d::LoadSkybox() {
   RequestRedraw();
 }
 
-int Tfrm3d::EditMode() const { return Context.State ? Context.State->EditMode : kObject; }
-int Tfrm3d::ActiveCommand() const { return Context.State ? Context.State->ActiveCommand : tcMove; }
 
 TViewTransform Tfrm3d::ViewTransform() const {
   TViewTransform view;
@@ -375,8 +373,7 @@ bool Tfrm3d::FillDragParams(int x, int y, Qt::KeyboardModifiers modifiers) {
   Params.Clear();
   TScene* scene = Scene();
   if (!scene) return false;
-  const TSettings defaults;
-  const TSettings& settings = Context.Settings ? *Context.Settings : defaults;
+  const TSettings& settings = Settings();
   const bool showGizmo = settings.Render.ToggleGizmo;
   const bool individual = Context.State && Context.State->IndividualScale;
   const int command = ActiveCommand();
@@ -398,12 +395,6 @@ bool Tfrm3d::FillDragParams(int x, int y, Qt::KeyboardModifiers modifiers) {
     Params.AddObject(vector(*k, *k, *k), name);
     return true;
   };
-  auto bevel = [&] {
-    Params.AddDouble(0.001, "epsilon");
-    Params.AddObject(scene->Materials ? scene->Materials->CurrentMaterial() : nullptr, "selectedMaterial", false);
-    Params.AddInteger(x - LastX, "numberOfUnits");
-  };
-  const int uvRestriction = Context.State ? Context.State->UVAxisRestriction : uvarNone;
   const bool ctrl = modifiers & Qt::ControlModifier;
   const bool shift = modifiers & Qt::ShiftModifier;
   const bool alt = modifiers & Qt::AltModifier;
@@ -434,29 +425,7 @@ bool Tfrm3d::FillDragParams(int x, int y, Qt::KeyboardModifiers modifiers) {
       }
       break;
     case kFace:
-      if (command == tcMove) {
-        TPoint2f delta{static_cast<float>(LastX - x), static_cast<float>(LastY - y)};
-        if (uvRestriction == uvarU) delta.y = 0;
-        if (uvRestriction == uvarV) delta.x = 0;
-        Params.AddUVCoordinate(delta, "delta");
-        Params.AddInteger(0, "editStyle");
-        ok = true;
-      } else if (command == tcScale) {
-        if (x > 0) {
-          const float f = static_cast<float>(LastX) / static_cast<float>(x);
-          TPoint2f delta{f, f};
-          if (uvRestriction == uvarU) delta.y = 1;
-          if (uvRestriction == uvarV) delta.x = 1;
-          Params.AddUVCoordinate(delta, "delta");
-          Params.AddBoolean(false, "useLocalPivotPoint");
-          ok = true;
-        }
-      } else if (command == tcRotate) {
-        Params.AddSingle(static_cast<float>(LastX - x), "angle");
-        Params.AddBoolean(true, "useLocalPivotPoint");
-        ok = true;
-      }
-      if (ok) Params.AddObject(&scene->SelectedUVsAll, "uvSelection", false);
+      ok = AddFaceDragParams(command, x, y);
       break;
     case kPolygon:
       if (command == tcMove) {
@@ -465,15 +434,7 @@ bool Tfrm3d::FillDragParams(int x, int y, Qt::KeyboardModifiers modifiers) {
       } else if (command == tcScale) {
         ok = uniformScale("deltaVector");
       } else if (command == tcExtrude) {
-        const int d = LastX - x;
-        Params.AddInteger(0, "extrudeNumberOfUnits");
-        Params.AddBoolean(settings.ToggleExtrudeByRegion, "extrudeByRegion");
-        Params.AddBoolean(settings.ToggleExtrudeKeepOriginal, "keepOriginal");
-        Params.AddBoolean(settings.ToggleExtrudeFlipOriginal, "flipOriginal");
-        Params.AddBoolean(true, "createNewPolygonSelection");
-        Params.AddObject(vector(d, d, d), "deltaVector");
-        Params.AddInteger(d, "numberOfUnits");
-        Params.AddBoolean(true, "moveByNormal");
+        AddExtrudeDragParams(LastX - x);
         ok = true;
       } else if (command == tcInset) {
         // The insetter scales every polygon about its own corners already.
@@ -490,7 +451,7 @@ bool Tfrm3d::FillDragParams(int x, int y, Qt::KeyboardModifiers modifiers) {
       else if (command == tcScale)
         ok = uniformScale("deltaVector");
       else if (command == tcBevel) {
-        bevel();
+        AddBevelDragParams(x - LastX);
         ok = true;
       }
       break;
@@ -500,7 +461,7 @@ bool Tfrm3d::FillDragParams(int x, int y, Qt::KeyboardModifiers modifiers) {
       else if (command == tcScale)
         ok = uniformScale("deltaVector");
       else if (command == tcBevel) {
-        bevel();
+        AddBevelDragParams(x - LastX);
         ok = true;
       } else if (command == tcMagnet) {
         if (showGizmo && GizmoHandle != ghNone) {
@@ -521,59 +482,6 @@ bool Tfrm3d::FillDragParams(int x, int y, Qt::KeyboardModifiers modifiers) {
   }
   if (!ok) Params.Clear();
   return ok && Params.Count() > 0;
-}
-
-void Tfrm3d::RunDragStep() {
-  TScene* scene = Scene();
-  if (!scene || !CurrentTool) return;
-  try {
-    if (scene->ToolExecuter->RunDragStep(CurrentTool, Params)) FToolRan = true;
-  } catch (const std::exception& e) {
-    // The executer restored the scene and freed the tool.
-    CurrentTool.reset();
-    ToolRunning = false;
-    FToolRan = false;
-    Warn(QString::fromStdString(e.what()));
-  }
-}
-
-bool Tfrm3d::FinishDrag() {
-  const bool ran = FToolRan;
-  FToolRan = false;
-  TScene* scene = Scene();
-  std::unique_ptr<TBaseTool> tool = std::move(CurrentTool);
-  if (scene && tool) {
-    try {
-      scene->ToolExecuter->FinishDrag(std::move(tool));
-    } catch (const std::exception& e) {
-      Warn(QString::fromStdString(e.what()));
-    }
-  }
-  return ran;
-}
-
-void Tfrm3d::SnapAfterDrag() {
-  TScene* scene = Scene();
-  if (!scene || !Context.Settings || !Context.Settings->ToggleSnap) return;
-  TParamList params;
-  params.AddInteger(Context.Settings->GridSize, "snapValue");
-  params.AddInteger(EditMode(), "editMode");
-  params.AddBoolean(false, "doAllPrimitives");
-  try {
-    scene->ToolExecuter->ExecuteCommand(tcSnap, EditMode(), params);
-  } catch (const std::exception& e) {
-    Warn(QString::fromStdString(e.what()));
-  }
-}
-
-void Tfrm3d::ClearHighlights() {
-  TScene* scene = Scene();
-  if (!scene) return;
-  for (TBasePrimitive* object : scene->Primitives) {
-    object->HighlightedVertices.Clear();
-    object->HighlightedEdges.Clear();
-    object->HighlightedPolygons.Clear();
-  }
 }
 
 void Tfrm3d::Highlight(int x, int y) {
@@ -654,7 +562,6 @@ void Tfrm3d::mousePressEvent(QMouseEvent* event) {
         RubberStart = QPoint(x, y);
       } else {
         ToolRunning = true;
-        FToolRan = false;
         switch (mode) {
           case kFace:
             scene->GatherSelectedPolygons();
@@ -754,7 +661,7 @@ void Tfrm3d::mouseMoveEvent(QMouseEvent* event) {
   if (LeftDown && CurrentTool) {
     if (ToolRunning) {
       if (FillDragParams(x, y, modifiers)) {
-        RunDragStep();
+        if (!RunDragStep()) ToolRunning = false;
         RenderNow();
       }
       Params.Clear();
@@ -833,8 +740,7 @@ void Tfrm3d::leaveEvent(QEvent* event) {
 }
 
 void Tfrm3d::wheelEvent(QWheelEvent* event) {
-  const TSettings defaults;
-  const TSettings& settings = Context.Settings ? *Context.Settings : defaults;
+  const TSettings& settings = Settings();
   int step = (event->modifiers() & Qt::ShiftModifier) ? 1 : settings.ZoomSpeed;
   if (settings.ToggleMouse) step = -step;
   if (event->angleDelta().y() < 0) step = -step;
@@ -845,8 +751,7 @@ void Tfrm3d::wheelEvent(QWheelEvent* event) {
 
 void Tfrm3d::keyPressEvent(QKeyEvent* event) {
   if (IsForwardedKey(*event) && Context.ForwardKey) Context.ForwardKey(event);
-  const TSettings defaults;
-  const TSettings& settings = Context.Settings ? *Context.Settings : defaults;
+  const TSettings& settings = Settings();
   const TControlOptions& control = settings.Control;
   if (!(control.UseWSAD && (event->modifiers() & Qt::ShiftModifier))) {
     const int code = NavigationCode(event->key());
@@ -892,8 +797,7 @@ void Tfrm3d::resizeGL(int w, int h) {
 void Tfrm3d::Render(bool swap) {
   TOGLForm::Render(swap);
   TScene* scene = Scene();
-  const TSettings defaults;
-  const TSettings& settings = Context.Settings ? *Context.Settings : defaults;
+  const TSettings& settings = Settings();
   if (TextureUnits < 0) TextureUnits = QueryTextureUnits();
 
   glFrontFace(GL_CW);

@@ -143,18 +143,10 @@ class Tfrm3d : public TfrmViewPort {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  int EditMode() const;
-  int ActiveCommand() const;
   // The axis restriction applied to a gizmo delta.
   TVector3f Restricted(const TVector3f& delta) const;
   // Picks by edit mode at client pixel (x, y) (the release of a Shift click).
   void PickAt(int x, int y, bool clearFirst);
-  // Runs one drag step of CurrentTool with Params.
-  void RunDragStep();
-  // Records the drag's tool (one undo step); true when it ran at least once.
-  bool FinishDrag();
-  void SnapAfterDrag();
-  void ClearHighlights();
   void Highlight(int x, int y);
   void EndDrags();
   void RenderNow();
@@ -166,8 +158,6 @@ class Tfrm3d : public TfrmViewPort {
   bool FLeftView = false;
   // The pick of this press was an Alt pick (done at pointer-down).
   bool FAltPick = false;
-  // A drag step of the current tool ran.
-  bool FToolRan = false;
   TGLMultitexture FMultitexture;
 };
 

@@ -10,6 +10,7 @@
 #include "editing/EditorState.h"
 #include "editing/Settings.h"
 #include "editing/ToolExecuter.h"
+#include "formats/MaterialList.h"
 #include "geometry/Primitives.h"
 #include "geometry/Scene.h"
 #include "render/Camera.h"
@@ -191,6 +192,123 @@ void TfrmViewPort::closeEvent(QCloseEvent* event) {
 void TfrmViewPort::focusInEvent(QFocusEvent* event) {
   TOGLForm::focusInEvent(event);
   Activate();
+}
+
+// --- Drag steps ---------------------------------------------------------------------------
+
+int TfrmViewPort::EditMode() const { return Context.State ? Context.State->EditMode : emObject; }
+
+int TfrmViewPort::ActiveCommand() const { return Context.State ? Context.State->ActiveCommand : tcMove; }
+
+const TSettings& TfrmViewPort::Settings() const {
+  static const TSettings defaults;
+  return Context.Settings ? *Context.Settings : defaults;
+}
+
+bool TfrmViewPort::RunDragStep() {
+  TScene* scene = Scene();
+  if (!scene || !CurrentTool) return true;
+  try {
+    if (scene->ToolExecuter->RunDragStep(CurrentTool, Params)) FToolRan = true;
+    return true;
+  } catch (const std::exception& e) {
+    // The executer restored the scene and freed the tool.
+    CurrentTool.reset();
+    FToolRan = false;
+    Warn(QString::fromStdString(e.what()));
+    return false;
+  }
+}
+
+bool TfrmViewPort::FinishDrag() {
+  const bool ran = FToolRan;
+  FToolRan = false;
+  TScene* scene = Scene();
+  // The executer records or frees the tool; the view only lets go of it.
+  std::unique_ptr<TBaseTool> tool = std::move(CurrentTool);
+  if (scene && tool) {
+    try {
+      scene->ToolExecuter->FinishDrag(std::move(tool));
+    } catch (const std::exception& e) {
+      Warn(QString::fromStdString(e.what()));
+    }
+  }
+  return ran;
+}
+
+void TfrmViewPort::SnapAfterDrag() {
+  TScene* scene = Scene();
+  if (!scene || !Settings().ToggleSnap) return;
+  TParamList params;
+  params.AddInteger(Settings().GridSize, "snapValue");
+  params.AddInteger(EditMode(), "editMode");
+  params.AddBoolean(false, "doAllPrimitives");
+  try {
+    scene->ToolExecuter->ExecuteCommand(tcSnap, EditMode(), params);
+  } catch (const std::exception& e) {
+    Warn(QString::fromStdString(e.what()));
+  }
+}
+
+void TfrmViewPort::ClearHighlights() {
+  TScene* scene = Scene();
+  if (!scene) return;
+  for (TBasePrimitive* object : scene->Primitives) {
+    object->HighlightedVertices.Clear();
+    object->HighlightedEdges.Clear();
+    object->HighlightedPolygons.Clear();
+  }
+}
+
+bool TfrmViewPort::AddFaceDragParams(int command, int x, int y) {
+  TScene* scene = Scene();
+  if (!scene) return false;
+  const int uvRestriction = Context.State ? Context.State->UVAxisRestriction : uvarNone;
+  bool ok = false;
+  if (command == tcMove) {
+    TPoint2f delta{static_cast<float>(LastX - x), static_cast<float>(LastY - y)};
+    if (uvRestriction == uvarU) delta.y = 0;
+    if (uvRestriction == uvarV) delta.x = 0;
+    Params.AddUVCoordinate(delta, "delta");
+    Params.AddInteger(0, "editStyle");
+    ok = true;
+  } else if (command == tcScale) {
+    if (x > 0) {
+      const float f = static_cast<float>(LastX) / static_cast<float>(x);
+      TPoint2f delta{f, f};
+      if (uvRestriction == uvarU) delta.y = 1;
+      if (uvRestriction == uvarV) delta.x = 1;
+      Params.AddUVCoordinate(delta, "delta");
+      Params.AddBoolean(false, "useLocalPivotPoint");
+      ok = true;
+    }
+  } else if (command == tcRotate) {
+    Params.AddSingle(static_cast<float>(LastX - x), "angle");
+    Params.AddBoolean(true, "useLocalPivotPoint");
+    ok = true;
+  }
+  if (ok) Params.AddObject(&scene->SelectedUVsAll, "uvSelection", false);
+  return ok;
+}
+
+void TfrmViewPort::AddExtrudeDragParams(int units) {
+  const TSettings& settings = Settings();
+  Params.AddInteger(0, "extrudeNumberOfUnits");
+  Params.AddBoolean(settings.ToggleExtrudeByRegion, "extrudeByRegion");
+  Params.AddBoolean(settings.ToggleExtrudeKeepOriginal, "keepOriginal");
+  Params.AddBoolean(settings.ToggleExtrudeFlipOriginal, "flipOriginal");
+  Params.AddBoolean(true, "createNewPolygonSelection");
+  Params.AddObject(std::make_unique<TVertice>(units, units, units), "deltaVector");
+  Params.AddInteger(units, "numberOfUnits");
+  Params.AddBoolean(true, "moveByNormal");
+}
+
+void TfrmViewPort::AddBevelDragParams(int units) {
+  TScene* scene = Scene();
+  Params.AddDouble(0.001, "epsilon");
+  Params.AddObject(scene && scene->Materials ? scene->Materials->CurrentMaterial() : nullptr, "selectedMaterial",
+                   false);
+  Params.AddInteger(units, "numberOfUnits");
 }
 
 }  // namespace brixa

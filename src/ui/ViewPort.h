@@ -99,8 +99,35 @@ class TfrmViewPort : public TOGLForm {
   void closeEvent(QCloseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
 
+  // --- What every view's left-drag shares ---
+  int EditMode() const;
+  int ActiveCommand() const;
+  // The context's settings, or the defaults without any.
+  const TSettings& Settings() const;
+  // One step of the drag with Params. Returns false when the step raised an
+  // error: the executer restored the scene and freed the tool, the view lets
+  // go of it (CurrentTool is null) and the error is shown.
+  bool RunDragStep();
+  // Hands the drag's tool to the executer, which records it as one undo step
+  // when it ran, or frees it. Returns whether any step ran.
+  bool FinishDrag();
+  // With snapping on, the snap command over the edit mode's selection once,
+  // so that dragged items land on the grid.
+  void SnapAfterDrag();
+  // Empties every object's highlighted vertices, edges and polygons.
+  void ClearHighlights();
+  // Parameters shared by the views' drag tables: the texture-coordinate
+  // commands of face mode (false when the command takes none, or a scale
+  // step has no usable divisor), polygon extrusion by units and bevelling.
+  bool AddFaceDragParams(int command, int x, int y);
+  void AddExtrudeDragParams(int units);
+  void AddBevelDragParams(int units);
+
  private:
   void BuildMenu();
+
+  // A step of the current drag ran.
+  bool FToolRan = false;
 
   QMenu* FMenu = nullptr;
   QAction* FChangeView[5] = {};
