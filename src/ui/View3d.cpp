@@ -699,6 +699,14 @@ void Tfrm3d::mouseReleaseEvent(QMouseEvent* event) {
       // (picking again here would undo a Ctrl toggle or pick an element
       // instead of the object).
       PickAt(x, y, !ctrl);
+    } else if (!Picking && !toolRan && ActiveCommand() == tcMove && EditMode() != kSkeleton &&
+               !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) &&
+               DragTravel.x() < kClickTravel && DragTravel.y() < kClickTravel && Scene()) {
+      // Window managers take Alt with the left button for moving windows, so
+      // Alt+click may never arrive: with the Move command a plain click that
+      // moved nothing picks the object under the pointer as Alt+click does.
+      Scene()->PrimitiveSelector->PickByRay(PickRay(x, y), true);
+      if (Context.UpdateStatusHint) Context.UpdateStatusHint();
     }
     // Snapping lands what the drag moved on the grid: once per release, and
     // only when the drag changed something.

@@ -350,6 +350,18 @@ void View3dTest::AltClickSelectsTheObjectInEveryMode() {
     // On empty space the selection is cleared (no Ctrl).
     f.Drag(Qt::LeftButton, Qt::AltModifier, {QPoint(5, 5)});
     QCOMPARE(f.Scene.SelectedPrimitives.Count(), 0);
+    // Where the window manager takes Alt: a plain click with the Move
+    // command picks the same way, and moves nothing.
+    f.Drag(Qt::LeftButton, Qt::NoModifier, {kCentre});
+    QCOMPARE(f.Scene.SelectedPrimitives.Count(), 1);
+    QCOMPARE(f.Cube()->SelectedPolygons.Count(), 0);
+    QCOMPARE(f.UndoCount(), 0);
+    f.Drag(Qt::LeftButton, Qt::NoModifier, {QPoint(5, 5)});
+    QCOMPARE(f.Scene.SelectedPrimitives.Count(), 0);
+    // Another command keeps the click for itself.
+    f.State.ActiveCommand = tcScale;
+    f.Drag(Qt::LeftButton, Qt::NoModifier, {kCentre});
+    QCOMPARE(f.Scene.SelectedPrimitives.Count(), 0);
   }
 }
 
