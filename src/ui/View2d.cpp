@@ -2,10 +2,14 @@
 
 #include <GL/gl.h>
 
+#include <QAction>
 #include <QColor>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -23,12 +27,17 @@
 #include "editing/ToolFactory.h"
 #include "editing/VertexSelector.h"
 #include "formats/MaterialList.h"
+#include "formats/Materials.h"
+#include "formats/TextureLoader.h"
+#include "formats/Textures.h"
+#include "geometry/Errors.h"
 #include "geometry/Lights.h"
 #include "geometry/Paths.h"
 #include "geometry/Primitives.h"
 #include "geometry/Scene.h"
 #include "render/CameraGL.h"
 #include "render/SceneRenderer.h"
+#include "render/TextureUpload.h"
 #include "ui/View3d.h"
 
 namespace brixa {
@@ -90,11 +99,26 @@ TfrmFlatViewPort::TfrmFlatViewPort(TEditorContext& context, int viewKind, QWidge
   setMouseTracking(true);
   setWindowTitle(InactiveCaption());
   UpdateProjection();
+  // Textures go into whichever context is current (they are shared by every
+  // view); outside painting this view's own context is made current.
+  FTextureLoader = std::make_unique<TOpenGLTextureLoader>();
+  FTextureLoader->MakeCurrentFunction = [this] {
+    if (QOpenGLContext::currentContext()) return true;
+    if (!this->context()) return false;
+    makeCurrent();
+    return true;
+  };
+  QMenu* backgroundMenu = ContextMenu()->addMenu(tr("Background image..."));
+  FBackgroundLoad = backgroundMenu->addAction(tr("Load"), this, [this] { LoadBackgroundFromDialog(); });
+  FBackgroundClear = backgroundMenu->addAction(tr("Clear"), this, [this] { ClearBackground(); });
+  FBackgroundModify = backgroundMenu->addAction(tr("Modify"), this, [this] { ModifyBackground(); });
+  UpdateBackgroundActions();
 }
 
 TfrmFlatViewPort::~TfrmFlatViewPort() {
   // An unfinished poly-line goes with the view that was building it.
   if (FPolylineTool) CancelPolyline();
+  FreeBackground();
   // The skeleton renderer's GL objects belong to this view's share group.
   if (FSkeletonRenderer && context()) makeCurrent();
   FSkeletonRenderer.reset();
@@ -959,7 +983,13 @@ void TfrmFlatViewPort::mousePressEvent(QMouseEvent* event) {
   FTravel = QPoint(0, 0);
   if (Context.State) Context.State->MouseButtonDown = true;
   const bool building = FPolylineTool != nullptr;
-  if ((event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) && !building) {
+  DropBackgroundSelection();
+  FMovingBackground = false;
+  if (event->button() == Qt::LeftButton && !building && BackgroundSelected()) {
+    // Background context: a left drag moves the picture.
+    DragMode = dmEdit;
+    FMovingBackground = true;
+  } else if ((event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) && !building) {
     DragMode = dmPanZoom;
     setCursor(Qt::BlankCursor);
   } else if (scene && HasUsableView()) {
@@ -1032,6 +1062,11 @@ void TfrmFlatViewPort::mouseMoveEvent(QMouseEvent* event) {
         RenderNow();
         break;
       case dmEdit:
+        if (FMovingBackground) {
+          if (BackgroundSelected()) MoveBackground(x, y);
+          RenderNow();
+          break;
+        }
         if (CurrentTool && FillDragParams(x, y, modifiers)) {
           RunDragStep();
           if (Context.Paint) Context.Paint();
@@ -1080,6 +1115,10 @@ void TfrmFlatViewPort::mouseReleaseEvent(QMouseEvent* event) {
       break;
     case dmEdit: {
       Params.Clear();
+      if (FMovingBackground) {
+        FMovingBackground = false;
+        break;
+      }
       const bool ran = FinishEditDrag();
       if (ran) {
         if (EditMode() == kVertex && ActiveCommand() == tcBevel && Scene()) Scene()->GatherSelectedPolygons();
@@ -1167,6 +1206,130 @@ void TfrmFlatViewPort::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmFlatViewPort::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+
+// --- Background picture ---------------------------------------------------------------------
+
+void TfrmFlatViewPort::UpdateBackgroundActions() {
+  FBackgroundLoad->setEnabled(!HasBackground);
+  FBackgroundClear->setEnabled(HasBackground);
+  FBackgroundModify->setEnabled(HasBackground);
+}
+
+bool TfrmFlatViewPort::BackgroundSelected() const {
+  return Background && Scene() && Scene()->SelectedPrimitives.Contains(Background.get());
+}
+
+void TfrmFlatViewPort::DropBackgroundSelection() {
+  if (!BackgroundSelected()) return;
+  if (Context.State && Context.State->EditContext == ecBackground) return;
+  Scene()->SelectedPrimitives.Remove(Background.get());
+}
+
+void TfrmFlatViewPort::FreeBackground() {
+  if (BackgroundSelected()) Scene()->SelectedPrimitives.Remove(Background.get());
+  FMovingBackground = false;
+  HasBackground = false;
+  Background.reset();
+  // The texture is released in this view's context (it shares its objects).
+  if (FBackgroundTexture && FBackgroundTexture->Uploaded && context()) makeCurrent();
+  FBackgroundTexture.reset();
+}
+
+bool TfrmFlatViewPort::LoadBackground(const QString& fileName) {
+  FreeBackground();
+  try {
+    const std::filesystem::path path = fileName.toStdString();
+    // The whole picture is decoded now, so a damaged file fails here and
+    // not later while drawing.
+    TTextureData image;
+    TTextureLoader::LoadImage(path, image);
+    if (image.Width <= 0 || image.Height <= 0) throw EBrixaError("The picture is empty");
+    auto texture = TTexture::CreateFromFile(path, FTextureLoader.get());
+    texture->Mipmaps = false;
+    texture->WrapMode = TTexture::WrapClampToEdge;
+    auto material = std::make_unique<TMaterial>("background");
+    material->InsertTextureLayer(texture.get(), TTextureLayer::BlendReplace, -1);
+    Background = std::make_unique<TBackground>(std::move(material), image.Width, image.Height, ViewKind);
+    FBackgroundTexture = std::move(texture);
+    HasBackground = true;
+  } catch (const std::exception& e) {
+    FreeBackground();
+    Warn(tr("Unable to load background image %1: %2").arg(fileName, QString::fromStdString(e.what())));
+  }
+  UpdateBackgroundActions();
+  RequestRedraw();
+  return HasBackground;
+}
+
+void TfrmFlatViewPort::LoadBackgroundFromDialog() {
+  const QString dir = QString::fromStdString(Settings().PictureFilesDir);
+  const QString filter = QStringLiteral("JPEG (*.jpg);;Bitmap (*.bmp)");
+  const QString fileName = OnOpenPicture ? OnOpenPicture(dir, filter)
+                                         : QFileDialog::getOpenFileName(this, tr("Background image"), dir, filter);
+  if (!fileName.isEmpty()) LoadBackground(fileName);
+}
+
+void TfrmFlatViewPort::ClearBackground() {
+  TScene* scene = Scene();
+  if (scene && Context.State && Context.State->EditContext == ecBackground) {
+    scene->SelectedPrimitives.Clear();
+    if (scene->OnSelectionChange) scene->OnSelectionChange(scene);
+  }
+  FreeBackground();
+  UpdateBackgroundActions();
+  if (Context.SetMode) Context.SetMode(ecScene, kObject);
+  RequestRedraw();
+}
+
+void TfrmFlatViewPort::ModifyBackground() {
+  TScene* scene = Scene();
+  if (!scene || !Background) return;
+  scene->SelectedPrimitives.Clear();
+  scene->SelectedPrimitives.Add(Background.get());
+  if (scene->OnSelectionChange) scene->OnSelectionChange(scene);
+  if (Context.SetMode) Context.SetMode(ecBackground, kObject);
+  if (Context.SetAction) Context.SetAction(tcMove);
+  RequestRedraw();
+}
+
+void TfrmFlatViewPort::MoveBackground(int x, int y) {
+  // The picture follows the pointer in the view plane (restricted to the
+  // chosen axis).
+  const TPoint3D a = PixelToWorld(LastX, LastY), b = PixelToWorld(x, y);
+  const TPoint3D delta = Restricted({b.x - a.x, b.y - a.y, b.z - a.z});
+  if (delta.x == 0 && delta.y == 0 && delta.z == 0) return;
+  for (TVertice* v : Background->Vertices) v->SetXYZ(v->X + delta.x, v->Y + delta.y, v->Z + delta.z);
+  Background->Update(true);
+}
+
+void TfrmFlatViewPort::DrawBackground() {
+  if (!HasBackground || !Background || !FBackgroundTexture) return;
+  try {
+    FBackgroundTexture->Upload();
+  } catch (const std::exception&) {
+    return;  // drawn without picture rather than failing every frame with a message
+  }
+  LoadModelViewMatrix(ModelViewMatrix());
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, FBackgroundTexture->GLName);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glColor3f(1, 1, 1);
+  for (TPolygon* polygon : Background->Polygons) {
+    const TUVList* uvs = polygon->UVLayer(0);
+    glBegin(GL_POLYGON);
+    for (int i = 0; i < polygon->Vertices.Count(); ++i) {
+      const TVertice* v = polygon->Vertices[i];
+      if (uvs && i < uvs->Count()) glTexCoord2d((*uvs)[i]->U, (*uvs)[i]->V);
+      glVertex3d(v->X, v->Y, v->Z);
+    }
+    glEnd();
+  }
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDisable(GL_TEXTURE_2D);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
 
 // --- Drawing --------------------------------------------------------------------------------
 
@@ -1427,6 +1590,8 @@ void TfrmFlatViewPort::Render(bool swap) {
   LoadProjectionMatrix(ProjectionMatrix());
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+  DropBackgroundSelection();
+  DrawBackground();
   if (settings.Render.ToggleGrid) DrawGrid(settings);
   DrawObjects(settings);
   if (settings.Render.ToggleShowSkeletons && Scene()->Skeletons) {

@@ -33,6 +33,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "editing/Selector.h"
@@ -41,8 +43,11 @@
 
 namespace brixa {
 
+class TBackground;
+class TOpenGLTextureLoader;
 class TPolyLine;
 class TSceneRenderer;
+class TTexture;
 
 // The current drag of a flat view.
 enum TFlatDragMode : int { dmIdle = 0, dmPanZoom = 1, dmCreate = 2, dmRubberBand = 3, dmEdit = 4 };
@@ -99,6 +104,32 @@ class TfrmFlatViewPort : public TfrmViewPort {
   // The caption with the world coordinates under client pixel (x, y).
   QString PointerCaption(int x, int y) const;
 
+  // The background picture: a textured quad in this view's plane, drawn
+  // under the grid. It is not a scene object; "Modify" selects it alone in
+  // the background context (edit context 0), where dragging in this view
+  // moves it. Its moves are not recorded in the undo history.
+  bool HasBackground = false;
+  std::unique_ptr<TBackground> Background;
+  // Builds the background from a picture file (the view kind is its
+  // orientation). A picture that cannot be read leaves the view without
+  // background and shows a warning naming the file; returns success.
+  bool LoadBackground(const QString& fileName);
+  // The "Load" item: asks for a picture in the picture directory.
+  void LoadBackgroundFromDialog();
+  // "Clear": removes the background (in the background context the object
+  // selection is cleared first) and asks for scene editing, object mode.
+  void ClearBackground();
+  // "Modify": selects the background alone and asks for the background
+  // context, object mode, and the move command.
+  void ModifyBackground();
+  // The open-file dialog for the background picture (directory, Qt filter);
+  // returns the chosen file or an empty string. Without the hook a real
+  // dialog opens.
+  std::function<QString(const QString& dir, const QString& filter)> OnOpenPicture;
+  QAction* ActionBackgroundLoad() const { return FBackgroundLoad; }
+  QAction* ActionBackgroundClear() const { return FBackgroundClear; }
+  QAction* ActionBackgroundModify() const { return FBackgroundModify; }
+
   // The identifier of the object the current creation drag made (0: none).
   int CreatedID() const { return FCreatedID; }
   // The poly-line being built, or nullptr.
@@ -154,6 +185,14 @@ class TfrmFlatViewPort : public TfrmViewPort {
   void ClearHighlights();
   void RenderNow();
   void DrawGrid(const TSettings& settings);
+  void DrawBackground();
+  void UpdateBackgroundActions();
+  // Frees the background (and its texture, in this view's context).
+  void FreeBackground();
+  bool BackgroundSelected() const;
+  // Outside the background context the background is not selected.
+  void DropBackgroundSelection();
+  void MoveBackground(int x, int y);
   void DrawObjects(const TSettings& settings);
   void DrawOverlays(const TSettings& settings);
 
@@ -171,6 +210,14 @@ class TfrmFlatViewPort : public TfrmViewPort {
   bool FToolRan = false;
   bool FLeftView = false;
   Qt::MouseButton FButton = Qt::NoButton;
+  // The picture of the background and the uploader of its texture.
+  std::unique_ptr<TTexture> FBackgroundTexture;
+  std::unique_ptr<TOpenGLTextureLoader> FTextureLoader;
+  QAction* FBackgroundLoad = nullptr;
+  QAction* FBackgroundClear = nullptr;
+  QAction* FBackgroundModify = nullptr;
+  // The current left drag moves the background.
+  bool FMovingBackground = false;
 };
 
 class TfrmTop : public TfrmFlatViewPort {

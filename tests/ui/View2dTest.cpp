@@ -2,9 +2,12 @@
 // dragging, rubber bands, tool drags with axis restrictions (one undo step
 // each), navigation, the poly-line being built, degenerate view sizes, and
 // the pictures they draw.
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -140,6 +143,37 @@ int Count(const QImage& image, const TSettingsColor& c) {
   return n;
 }
 
+// A 24-bit bitmap: the left half red, the right half blue.
+QByteArray TwoColourBitmap(int width, int height) {
+  const int row = (width * 3 + 3) / 4 * 4;
+  QByteArray bmp(54 + row * height, '\0');
+  auto put = [&](int at, quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp[at + i] = char((value >> (8 * i)) & 0xFF);
+  };
+  bmp[0] = 'B', bmp[1] = 'M';
+  put(2, quint32(bmp.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, quint32(width), 4);
+  put(22, quint32(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int at = 54 + y * row + x * 3;  // blue, green, red
+      bmp[at] = char(x < width / 2 ? 0 : 255);
+      bmp[at + 2] = char(x < width / 2 ? 255 : 0);
+    }
+  return bmp;
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  const QString path = dir.filePath(name);
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+  return path;
+}
+
 }  // namespace
 
 class View2dTest : public QObject {
@@ -160,6 +194,8 @@ class View2dTest : public QObject {
   void PictureShowsGridObjectsAndSelection();
   void DistanceShadingFadesFarObjects();
   void LayoutTilesFourViewsAndTracksTheActiveOne();
+  void BackgroundIsLoadedModifiedMovedAndCleared();
+  void BrokenPicturesLeaveNoBackground();
 };
 
 void View2dTest::ViewMathsFollowTheAxisTable() {
@@ -655,6 +691,116 @@ void View2dTest::LayoutTilesFourViewsAndTracksTheActiveOne() {
   QTest::mouseClick(side, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
   QCOMPARE(layout.ActiveView(), side);
   QCOMPARE(activated, side);
+}
+
+void View2dTest::BackgroundIsLoadedModifiedMovedAndCleared() {
+  QTemporaryDir dir;
+  const QString picture = WriteFile(dir, "two.bmp", TwoColourBitmap(256, 128));
+  for (int kind : {vkTop, vkFront, vkSide}) {
+    const QByteArray what = KindName(kind);
+    TFixture f(kind);
+    f.Settings.PictureFilesDir = dir.path().toStdString();
+    f.Settings.Render.ToggleGrid = false;
+    f.Settings.Colors[0] = {1, 1, 1};
+    std::vector<std::pair<int, int>> modes;
+    std::vector<int> actions;
+    f.Context.SetMode = [&](int context, int mode) { modes.emplace_back(context, mode); };
+    f.Context.SetAction = [&](int command) { actions.push_back(command); };
+    QString askedDir, askedFilter;
+    f.View->OnOpenPicture = [&](const QString& d, const QString& filter) {
+      askedDir = d, askedFilter = filter;
+      return picture;
+    };
+    QVERIFY(!f.View->ActionBackgroundClear()->isEnabled() && !f.View->ActionBackgroundModify()->isEnabled());
+    f.View->ActionBackgroundLoad()->trigger();
+    QCOMPARE(askedDir, dir.path());
+    QCOMPARE(askedFilter, QStringLiteral("JPEG (*.jpg);;Bitmap (*.bmp)"));
+    QVERIFY2(f.View->HasBackground && f.View->Background, what.constData());
+    QVERIFY(!f.View->ActionBackgroundLoad()->isEnabled());
+    QVERIFY(f.View->ActionBackgroundClear()->isEnabled() && f.View->ActionBackgroundModify()->isEnabled());
+    // A quad of half the picture's size around the origin, in the view plane.
+    const TAxes a = AxesOf(kind);
+    TBox box = BoxOf(f.View->Background.get());
+    QCOMPARE(f.View->Background->Polygons.Count(), 1);
+    QCOMPARE(box.Lo[a.H], -128.0);
+    QCOMPARE(box.Hi[a.H], 128.0);
+    QCOMPARE(box.Lo[a.V], -64.0);
+    QCOMPARE(box.Hi[a.V], 64.0);
+    QCOMPARE(box.Lo[a.D], 0.0);
+    QCOMPARE(box.Hi[a.D], 0.0);
+    QCOMPARE(f.Scene.Primitives.Count(), 0);
+
+    // Drawn with its colours, left half red and right half blue (64 x 32 pixels).
+    QImage image = f.View->grabFramebuffer();
+    const TSettingsColor red{1, 0, 0}, blue{0, 0, 1}, white{1, 1, 1};
+    QVERIFY2(Near(image.pixel(kCentre + QPoint(-16, 8)), red), what.constData());
+    QVERIFY2(Near(image.pixel(kCentre + QPoint(16, -8)), blue), what.constData());
+    QVERIFY2(Near(image.pixel(kCentre + QPoint(40, 0)), white), what.constData());
+
+    // Modify selects the picture alone and asks for the background context.
+    f.Select(f.AddCube(TVertice(300, 300, 300), TVertice(340, 340, 340)));
+    f.View->ActionBackgroundModify()->trigger();
+    QCOMPARE(f.Scene.SelectedPrimitives.Count(), 1);
+    QCOMPARE(f.Scene.SelectedPrimitives[0], static_cast<TBasePrimitive*>(f.View->Background.get()));
+    QCOMPARE(modes, (std::vector<std::pair<int, int>>{{0, 1}}));
+    QCOMPARE(actions, std::vector<int>{0});
+
+    // In that context a left drag moves it 10 pixels to the right: 40 units
+    // along screen right, without touching the undo history.
+    f.State.EditContext = ecBackground;
+    const int undo = f.UndoCount();
+    f.Drag(Qt::LeftButton, Qt::NoModifier, {kCentre, kCentre + QPoint(5, 0), kCentre + QPoint(10, 0)});
+    box = BoxOf(f.View->Background.get());
+    QCOMPARE(box.Lo[a.H], -88.0);
+    QCOMPARE(box.Hi[a.V], 64.0);
+    QCOMPARE(f.UndoCount(), undo);
+    QCOMPARE(f.Scene.Primitives.Count(), 1);
+    image = f.View->grabFramebuffer();
+    QVERIFY2(Near(image.pixel(kCentre + QPoint(40, 0)), blue), what.constData());
+
+    // Leaving the background context deselects it.
+    f.State.EditContext = ecScene;
+    f.View->grabFramebuffer();
+    QCOMPARE(f.Scene.SelectedPrimitives.Count(), 0);
+
+    // Clear in the background context empties the selection first.
+    f.View->ActionBackgroundModify()->trigger();
+    f.State.EditContext = ecBackground;
+    modes.clear();
+    f.View->ActionBackgroundClear()->trigger();
+    QVERIFY(!f.View->HasBackground && !f.View->Background);
+    QCOMPARE(f.Scene.SelectedPrimitives.Count(), 0);
+    QCOMPARE(modes, (std::vector<std::pair<int, int>>{{1, 1}}));
+    QVERIFY(f.View->ActionBackgroundLoad()->isEnabled() && !f.View->ActionBackgroundClear()->isEnabled());
+    QVERIFY2(Near(f.View->grabFramebuffer().pixel(kCentre + QPoint(-16, 8)), white), what.constData());
+    QVERIFY(f.Warnings.isEmpty());
+  }
+}
+
+void View2dTest::BrokenPicturesLeaveNoBackground() {
+  QTemporaryDir dir;
+  const QByteArray good = TwoColourBitmap(16, 16);
+  const QString cases[] = {
+      dir.filePath("missing.bmp"),
+      WriteFile(dir, "garbage.bmp", QByteArray(200, 'x')),
+      WriteFile(dir, "truncated.bmp", good.left(70)),
+      WriteFile(dir, "bitmap.jpg", good),
+  };
+  TFixture f(vkFront);
+  for (const QString& file : cases) {
+    f.Warnings.clear();
+    f.View->OnOpenPicture = [&](const QString&, const QString&) { return file; };
+    f.View->ActionBackgroundLoad()->trigger();
+    QVERIFY2(!f.View->HasBackground && !f.View->Background, qPrintable(file));
+    QVERIFY(f.View->ActionBackgroundLoad()->isEnabled() && !f.View->ActionBackgroundModify()->isEnabled());
+    QCOMPARE(f.Warnings.size(), 1);
+    QVERIFY2(f.Warnings[0].contains(file), qPrintable(f.Warnings[0]));
+  }
+  // A cancelled dialog changes nothing and warns of nothing.
+  f.Warnings.clear();
+  f.View->OnOpenPicture = [](const QString&, const QString&) { return QString(); };
+  f.View->ActionBackgroundLoad()->trigger();
+  QVERIFY(!f.View->HasBackground && f.Warnings.isEmpty());
 }
 
 int main(int argc, char** argv) {
