@@ -143,7 +143,8 @@ int Count(const QImage& image, const TSettingsColor& c) {
   return n;
 }
 
-// A 24-bit bitmap: the left half red, the right half blue.
+// A 24-bit bitmap: the left half red, the right half blue, and the top
+// quarter green (rows are stored from the bottom).
 QByteArray TwoColourBitmap(int width, int height) {
   const int row = (width * 3 + 3) / 4 * 4;
   QByteArray bmp(54 + row * height, '\0');
@@ -161,8 +162,10 @@ QByteArray TwoColourBitmap(int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const int at = 54 + y * row + x * 3;  // blue, green, red
-      bmp[at] = char(x < width / 2 ? 0 : 255);
-      bmp[at + 2] = char(x < width / 2 ? 255 : 0);
+      const bool top = y >= height * 3 / 4;
+      bmp[at] = char(x < width / 2 || top ? 0 : 255);
+      bmp[at + 1] = char(top ? 255 : 0);
+      bmp[at + 2] = char(x < width / 2 && !top ? 255 : 0);
     }
   return bmp;
 }
@@ -730,11 +733,13 @@ void View2dTest::BackgroundIsLoadedModifiedMovedAndCleared() {
     QCOMPARE(box.Hi[a.D], 0.0);
     QCOMPARE(f.Scene.Primitives.Count(), 0);
 
-    // Drawn with its colours, left half red and right half blue (64 x 32 pixels).
+    // Drawn upright with its colours (64 x 32 pixels): left red, right blue,
+    // the top quarter green.
     QImage image = f.View->grabFramebuffer();
-    const TSettingsColor red{1, 0, 0}, blue{0, 0, 1}, white{1, 1, 1};
+    const TSettingsColor red{1, 0, 0}, blue{0, 0, 1}, green{0, 1, 0}, white{1, 1, 1};
     QVERIFY2(Near(image.pixel(kCentre + QPoint(-16, 8)), red), what.constData());
-    QVERIFY2(Near(image.pixel(kCentre + QPoint(16, -8)), blue), what.constData());
+    QVERIFY2(Near(image.pixel(kCentre + QPoint(16, 4)), blue), what.constData());
+    QVERIFY2(Near(image.pixel(kCentre + QPoint(16, -13)), green), what.constData());
     QVERIFY2(Near(image.pixel(kCentre + QPoint(40, 0)), white), what.constData());
 
     // Modify selects the picture alone and asks for the background context.
