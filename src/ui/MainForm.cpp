@@ -582,6 +582,9 @@ void TfrmMain::RunCommand(int index) {
 }
 
 bool TfrmMain::RunTool(int code, int undoMode, TBoxKind errorKind) {
+  // While a view's background picture is edited it is the selection, and it
+  // belongs to the view, not to the scene: no tool may record it.
+  if (FState.EditContext == ecBackground) return false;
   try {
     return FScene->ToolExecuter->ExecuteByCode(code, undoMode, FParams);
   } catch (const std::exception& e) {
@@ -591,6 +594,7 @@ bool TfrmMain::RunTool(int code, int undoMode, TBoxKind errorKind) {
 }
 
 bool TfrmMain::RunCommandTool(TBoxKind errorKind) {
+  if (FState.EditContext == ecBackground) return false;
   try {
     return FScene->ToolExecuter->ExecuteCommand(FState.ActiveCommand, FState.EditMode, FParams);
   } catch (const std::exception& e) {

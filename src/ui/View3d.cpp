@@ -546,7 +546,9 @@ void Tfrm3d::mousePressEvent(QMouseEvent* event) {
     case Qt::LeftButton: {
       LeftDown = true;
       setCursor(Qt::BlankCursor);
-      if (!scene) break;
+      // While an orthographic view's background picture is edited it is the
+      // selection; it belongs to that view, and no tool here may touch it.
+      if (!scene || (Context.State && Context.State->EditContext == ecBackground)) break;
       const int mode = EditMode();
       const int command = ActiveCommand();
       const bool showGizmo = !Context.Settings || Context.Settings->Render.ToggleGizmo;

@@ -543,6 +543,15 @@ void CommandTableTest::DeletesKeepTheHistoryAndTheDragCommand() {
   s.Window.ExecuteCommand(mcDeleteSelection);
   QCOMPARE(s.Scene.UndoRedoManager->UndoCount(), 1);
   QVERIFY(s.F.Messages.Shown.empty());
+
+  // While a view's background picture is edited, the selection is an object
+  // the scene does not own: no command may run a tool on it.
+  s.Window.SetEditMode(ecBackground, emObject, true);
+  s.Select({s.B});
+  for (TMainCommand command : {mcDeleteSelection, mcDeleteNonSelected, mcClone}) s.Window.ExecuteCommand(command);
+  s.Window.Context().SetAction(tcDeleteSelection);
+  QCOMPARE(s.Scene.Primitives.Count(), 1);
+  QCOMPARE(s.Scene.UndoRedoManager->UndoCount(), 1);
 }
 
 void CommandTableTest::ModifiedLettersNeverReachLetterKeys() {
