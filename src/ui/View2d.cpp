@@ -278,14 +278,6 @@ QString TfrmFlatViewPort::PointerCaption(int x, int y) const {
   }
 }
 
-int TfrmFlatViewPort::EditMode() const { return Context.State ? Context.State->EditMode : kObject; }
-int TfrmFlatViewPort::ActiveCommand() const { return Context.State ? Context.State->ActiveCommand : tcMove; }
-
-const TSettings& TfrmFlatViewPort::Settings() const {
-  static const TSettings defaults;
-  return Context.Settings ? *Context.Settings : defaults;
-}
-
 TPoint3D TfrmFlatViewPort::Restricted(const TPoint3D& delta) const {
   switch (Context.State ? Context.State->AxisRestriction : arNone) {
     case arX:
@@ -662,12 +654,6 @@ bool TfrmFlatViewPort::FillDragParams(int x, int y, Qt::KeyboardModifiers modifi
     Params.AddObject(vector(k), name);
     return true;
   };
-  auto bevel = [&] {
-    Params.AddDouble(0.001, "epsilon");
-    Params.AddObject(scene->Materials ? scene->Materials->CurrentMaterial() : nullptr, "selectedMaterial", false);
-    Params.AddInteger(x - LastX, "numberOfUnits");
-  };
-  const int uvRestriction = Context.State ? Context.State->UVAxisRestriction : uvarNone;
   bool ok = false;
   switch (mode) {
     case kObject:
@@ -687,29 +673,7 @@ bool TfrmFlatViewPort::FillDragParams(int x, int y, Qt::KeyboardModifiers modifi
       }
       break;
     case kFace:
-      if (command == tcMove) {
-        TPoint2f delta{static_cast<float>(LastX - x), static_cast<float>(LastY - y)};
-        if (uvRestriction == uvarU) delta.y = 0;
-        if (uvRestriction == uvarV) delta.x = 0;
-        Params.AddUVCoordinate(delta, "delta");
-        Params.AddInteger(0, "editStyle");
-        ok = true;
-      } else if (command == tcScale) {
-        if (x > 0) {
-          const float f = static_cast<float>(LastX) / static_cast<float>(x);
-          TPoint2f delta{f, f};
-          if (uvRestriction == uvarU) delta.y = 1;
-          if (uvRestriction == uvarV) delta.x = 1;
-          Params.AddUVCoordinate(delta, "delta");
-          Params.AddBoolean(false, "useLocalPivotPoint");
-          ok = true;
-        }
-      } else if (command == tcRotate) {
-        Params.AddSingle(static_cast<float>(LastX - x), "angle");
-        Params.AddBoolean(true, "useLocalPivotPoint");
-        ok = true;
-      }
-      if (ok) Params.AddObject(&scene->SelectedUVsAll, "uvSelection", false);
+      ok = AddFaceDragParams(command, x, y);
       break;
     case kPolygon:
       if (command == tcMove) {
@@ -718,15 +682,7 @@ bool TfrmFlatViewPort::FillDragParams(int x, int y, Qt::KeyboardModifiers modifi
       } else if (command == tcScale) {
         ok = scale("deltaVector");
       } else if (command == tcExtrude) {
-        const int n = LastX - x;
-        Params.AddInteger(0, "extrudeNumberOfUnits");
-        Params.AddBoolean(settings.ToggleExtrudeByRegion, "extrudeByRegion");
-        Params.AddBoolean(settings.ToggleExtrudeKeepOriginal, "keepOriginal");
-        Params.AddBoolean(settings.ToggleExtrudeFlipOriginal, "flipOriginal");
-        Params.AddBoolean(true, "createNewPolygonSelection");
-        Params.AddObject(vector({double(n), double(n), double(n)}), "deltaVector");
-        Params.AddInteger(n, "numberOfUnits");
-        Params.AddBoolean(true, "moveByNormal");
+        AddExtrudeDragParams(LastX - x);
         ok = true;
       } else if (command == tcInset) {
         if (PointerScaleFactor(x, LastX)) {
@@ -744,7 +700,7 @@ bool TfrmFlatViewPort::FillDragParams(int x, int y, Qt::KeyboardModifiers modifi
       else if (command == tcScale)
         ok = scale("deltaVector");
       else if (command == tcBevel) {
-        bevel();
+        AddBevelDragParams(x - LastX);
         ok = true;
       }
       break;
@@ -754,7 +710,7 @@ bool TfrmFlatViewPort::FillDragParams(int x, int y, Qt::KeyboardModifiers modifi
       else if (command == tcScale)
         ok = scale("deltaVector");
       else if (command == tcBevel) {
-        bevel();
+        AddBevelDragParams(x - LastX);
         ok = true;
       } else if (command == tcMagnet) {
         ok = move("delta");
@@ -792,51 +748,7 @@ void TfrmFlatViewPort::StartEdit(int, int) {
     default:
       break;
   }
-  FToolRan = false;
   CurrentTool = scene->ToolFactory->CreateCommandTool(ActiveCommand(), mode);
-}
-
-void TfrmFlatViewPort::RunDragStep() {
-  TScene* scene = Scene();
-  if (!scene || !CurrentTool) return;
-  try {
-    if (scene->ToolExecuter->RunDragStep(CurrentTool, Params)) FToolRan = true;
-  } catch (const std::exception& e) {
-    // The executer restored the scene and freed the tool.
-    CurrentTool.reset();
-    FToolRan = false;
-    Warn(QString::fromStdString(e.what()));
-  }
-}
-
-bool TfrmFlatViewPort::FinishEditDrag() {
-  const bool ran = FToolRan;
-  FToolRan = false;
-  TScene* scene = Scene();
-  // The executer records or frees the tool; this view only lets go of it.
-  std::unique_ptr<TBaseTool> tool = std::move(CurrentTool);
-  if (scene && tool) {
-    try {
-      scene->ToolExecuter->FinishDrag(std::move(tool));
-    } catch (const std::exception& e) {
-      Warn(QString::fromStdString(e.what()));
-    }
-  }
-  return ran;
-}
-
-void TfrmFlatViewPort::SnapAfterDrag() {
-  TScene* scene = Scene();
-  if (!scene || !Settings().ToggleSnap) return;
-  TParamList params;
-  params.AddInteger(Settings().GridSize, "snapValue");
-  params.AddInteger(EditMode(), "editMode");
-  params.AddBoolean(false, "doAllPrimitives");
-  try {
-    scene->ToolExecuter->ExecuteCommand(tcSnap, EditMode(), params);
-  } catch (const std::exception& e) {
-    Warn(QString::fromStdString(e.what()));
-  }
 }
 
 // --- Selection ------------------------------------------------------------------------------
@@ -1119,7 +1031,7 @@ void TfrmFlatViewPort::mouseReleaseEvent(QMouseEvent* event) {
         FMovingBackground = false;
         break;
       }
-      const bool ran = FinishEditDrag();
+      const bool ran = FinishDrag();
       if (ran) {
         if (EditMode() == kVertex && ActiveCommand() == tcBevel && Scene()) Scene()->GatherSelectedPolygons();
         SnapAfterDrag();
@@ -1143,16 +1055,6 @@ void TfrmFlatViewPort::mouseReleaseEvent(QMouseEvent* event) {
   if (FPolylineTool && Scene()) FPolylineRevision = Scene()->Revision;
   if (Context.Paint) Context.Paint();
   RequestRedraw();
-}
-
-void TfrmFlatViewPort::ClearHighlights() {
-  TScene* scene = Scene();
-  if (!scene) return;
-  for (TBasePrimitive* object : scene->Primitives) {
-    object->HighlightedVertices.Clear();
-    object->HighlightedEdges.Clear();
-    object->HighlightedPolygons.Clear();
-  }
 }
 
 void TfrmFlatViewPort::Highlight(int x, int y) {

@@ -158,9 +158,6 @@ class TfrmFlatViewPort : public TfrmViewPort {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  int EditMode() const;
-  int ActiveCommand() const;
-  const TSettings& Settings() const;
   TPoint3D Restricted(const TPoint3D& delta) const;
   void StartCreation(int x, int y);
   void DragCreation(int x, int y);
@@ -174,15 +171,11 @@ class TfrmFlatViewPort : public TfrmViewPort {
   // Ends the poly-line building when the scene changed behind its back.
   void CheckPolyline();
   void StartEdit(int x, int y);
-  void RunDragStep();
-  bool FinishEditDrag();
-  void SnapAfterDrag();
   void SelectInRubberBand(bool clearFirst);
   void PickAt(int x, int y, bool clearFirst);
   void Nudge(int key, bool shift, bool ctrl);
   // Edge and vertex mode: marks the elements near the pointer.
   void Highlight(int x, int y);
-  void ClearHighlights();
   void RenderNow();
   void DrawGrid(const TSettings& settings);
   void DrawBackground();
@@ -207,7 +200,6 @@ class TfrmFlatViewPort : public TfrmViewPort {
   std::unique_ptr<TBaseTool> FPolylineTool;
   std::uint64_t FPolylineRevision = 0;
   QPoint FTravel;
-  bool FToolRan = false;
   bool FLeftView = false;
   Qt::MouseButton FButton = Qt::NoButton;
   // The picture of the background and the uploader of its texture.
