@@ -46,8 +46,8 @@ class CreationTest : public OperationsTest {
   // Parameters from "name=value" words: x,y,z is a vertex, true/false a
   // Boolean, a number an integer, anything else a string. The fixture's M1 is
   // the material and the fixture's list the material list.
-  void Fill(TParamList& params, const std::string& spec) {
-    std::istringstream words(spec);
+  void Fill(TParamList& params, const std::string& description) {
+    std::istringstream words(description);
     std::string word;
     while (words >> word) {
       const auto eq = word.find('=');
@@ -71,9 +71,9 @@ class CreationTest : public OperationsTest {
     params.AddObject(&M1, "material", false);
     params.AddObject(&Materials, "materialManager", false);
   }
-  bool Create(int code, const std::string& spec) {
+  bool Create(int code, const std::string& description) {
     TParamList params;
-    Fill(params, spec);
+    Fill(params, description);
     return Run(code, params);
   }
 
