@@ -31,6 +31,8 @@ QWidget* CreateCommandPanel(int command, TEditorContext& context, QWidget* paren
       panel = new TfraCommandPropClone(ProgramCloneOptions(), parent);
       break;
     default:
+      panel = CreateElementCommandPanel(command, context, parent);
+      if (!panel) panel = CreateObjectCommandPanel(command, context, parent);
       break;
   }
   if (panel) panel->setObjectName(QString::fromLatin1(CommandPanelName));

@@ -26,6 +26,13 @@ inline constexpr const char* CommandPanelName = "CommandPanel";
 // when the command has none here.
 QWidget* CreateCommandPanel(int command, TEditorContext& context, QWidget* parent);
 
+// The panels of the element commands (move, rotate, triangulate, extrude,
+// split, inset, flip and their texture-coordinate forms) and of the object and
+// mesh commands (hollow, average, mirror, bevel, generate UV, extract, weld,
+// align, lathe, magnet, snap, insert); nullptr for a command they do not cover.
+QWidget* CreateElementCommandPanel(int command, TEditorContext& context, QWidget* parent);
+QWidget* CreateObjectCommandPanel(int command, TEditorContext& context, QWidget* parent);
+
 class TfraCommandPropScale : public QWidget {
   Q_OBJECT
 

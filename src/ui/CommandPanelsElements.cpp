@@ -1,0 +1,7 @@
+#include "ui/CommandPanelsElements.h"
+
+namespace brixa {
+
+QWidget* CreateElementCommandPanel(int, TEditorContext&, QWidget*) { return nullptr; }
+
+}  // namespace brixa

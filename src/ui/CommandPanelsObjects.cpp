@@ -1,0 +1,7 @@
+#include "ui/CommandPanelsObjects.h"
+
+namespace brixa {
+
+QWidget* CreateObjectCommandPanel(int, TEditorContext&, QWidget*) { return nullptr; }
+
+}  // namespace brixa
