@@ -24,10 +24,12 @@
 namespace brixa {
 
 std::function<bool(TPanelMessage kind, const QString& text)> ObjectPanelMessageHook;
+std::function<int()> ActiveViewKindSource;
 
 namespace {
 
 constexpr int kSnapTool = 38;
+constexpr int kAllDimensions = 3;
 
 // "Fit texture size to face" of the UV generation panel, kept while the program runs.
 bool& FitTextureToFace() {
@@ -72,7 +74,9 @@ std::array<QPushButton*, 3> AxisButtons(QWidget* owner, QFormLayout* layout) {
 
 QWidget* CreateObjectCommandPanel(int command, TEditorContext& context, QWidget* parent) {
   if (!context.Scene || !context.Settings) return nullptr;
+  const int editContext = context.State ? context.State->EditContext : ecScene;
   switch (command) {
+    case tcAverage: return editContext == ecScene ? new TfraCommandPropAverage(context, parent) : nullptr;
     case tcHollow: return new TfraCommandPropHollow(context, parent);
     case tcMirror: return new TfraCommandPropMirror(context, parent);
     case tcGenerateUV: return new TfraCommandPropGenerateUV(context, parent);
@@ -283,6 +287,31 @@ TfraCommandPropExtract::TfraCommandPropExtract(TEditorContext& context, QWidget*
     TParamList params;
     params.AddBoolean(remove_->isChecked(), "removeFromScene");
     Run(tcExtract, params);
+  });
+}
+
+TfraCommandPropAverage::TfraCommandPropAverage(TEditorContext& context, QWidget* parent)
+    : TfraObjectCommandPanel(context, parent) {
+  auto* layout = new QFormLayout(this);
+  viewOnly_ = new QRadioButton(QStringLiteral("Active 2D view dimension only"), this);
+  all_ = new QRadioButton(QStringLiteral("All dimensions"), this);
+  all_->setChecked(true);
+  layout->addRow(viewOnly_);
+  layout->addRow(all_);
+  apply_ = AddButton(this, layout, QStringLiteral("Average"));
+  connect(apply_, &QPushButton::clicked, this, [this] {
+    if (SelectedVertices() < 2) {
+      Message(TPanelMessage::Warning, QStringLiteral("Please select two or more vertices to average."));
+      return;
+    }
+    int viewMode = kAllDimensions;
+    if (viewOnly_->isChecked() && ActiveViewKindSource) {
+      const int kind = ActiveViewKindSource();
+      if (kind >= 0 && kind < kAllDimensions) viewMode = kind;
+    }
+    TParamList params;
+    params.AddInteger(viewMode, "viewMode");
+    Run(tcAverage, params);
   });
 }
 

@@ -27,6 +27,10 @@ enum class TPanelMessage { Error, Warning, Information, Question };
 // Yes on a question. Empty: a real message box is shown.
 extern std::function<bool(TPanelMessage kind, const QString& text)> ObjectPanelMessageHook;
 
+// The kind of the active view (0 top, 1 front, 2 side, 3 perspective), set by
+// the main window; read by the Average panel. Empty: all dimensions.
+extern std::function<int()> ActiveViewKindSource;
+
 // Base of the panels below: the context and the run-and-redraw step.
 class TfraObjectCommandPanel : public QWidget {
   Q_OBJECT
@@ -161,6 +165,22 @@ class TfraCommandPropExtract : public TfraObjectCommandPanel {
 
  private:
   QCheckBox* remove_;
+  QPushButton* apply_;
+};
+
+class TfraCommandPropAverage : public TfraObjectCommandPanel {
+  Q_OBJECT
+
+ public:
+  TfraCommandPropAverage(TEditorContext& context, QWidget* parent = nullptr);
+  // Only the two axes the active 2D view shows, or all three.
+  QRadioButton* ViewOnly() const { return viewOnly_; }
+  QRadioButton* AllDimensions() const { return all_; }
+  QPushButton* Apply() const { return apply_; }
+
+ private:
+  QRadioButton* viewOnly_;
+  QRadioButton* all_;
   QPushButton* apply_;
 };
 

@@ -74,6 +74,23 @@ struct TPanelScene {
     Panel.reset(CreateCommandPanel(command, Context, nullptr));
     return qobject_cast<T*>(Panel.get());
   }
+  // Two opposite corners of a cube averaged, in the front view's axes or in all.
+  void AverageTwoCorners(bool frontViewOnly) {
+    TBasePrimitive* cube = AddCube(0);
+    TVertice* first = cube->Vertices[0];
+    for (TVertice* v : cube->Vertices)
+      if (v->X != first->X && v->Y != first->Y && v->Z != first->Z) {
+        cube->SelectedVertices.Add(first);
+        cube->SelectedVertices.Add(v);
+        break;
+      }
+    Select({cube});
+    ActiveViewKindSource = [] { return 1; };
+    auto* p = Show<TfraCommandPropAverage>(tcAverage, emVertex);
+    (frontViewOnly ? p->ViewOnly() : p->AllDimensions())->setChecked(true);
+    p->Apply()->click();
+    ActiveViewKindSource = nullptr;
+  }
   int Undos() const { return Scene.UndoRedoManager->UndoCount(); }
   double CentreX(const TBasePrimitive* p) const {
     double sum = 0;
@@ -118,6 +135,7 @@ void ObjectPanelsTest::panelPerCommandModeAndContext() {
       {tcInsert, emVertex, ecScene, "brixa::TfraCommandPropInsert"},
       {tcFill, emVertex, ecScene, nullptr},
       {tcOptimize, emObject, ecScene, nullptr},
+      {tcAverage, emVertex, ecScene, "brixa::TfraCommandPropAverage"},
       {tcAverage, emVertex, ecUVEditor, nullptr},
   };
   TPanelScene s;
@@ -299,6 +317,23 @@ void ObjectPanelsTest::buttonsRunTheirToolAsOneUndoStep() {
          p->Fit()->setChecked(false);
        },
        [](TPanelScene& s) { QVERIFY(!s.Scene.Primitives[0]->AutoUV); }},
+      {"average in the front view's axes", tcAverage, emVertex,
+       [](TPanelScene& s) { s.AverageTwoCorners(true); },
+       [](TPanelScene& s) {
+         // x and y meet at the middle; z keeps 0 and 64.
+         const TVertice* a = s.Scene.Primitives[0]->SelectedVertices[0];
+         const TVertice* b = s.Scene.Primitives[0]->SelectedVertices[1];
+         QCOMPARE(a->X, b->X);
+         QCOMPARE(a->Y, b->Y);
+         QCOMPARE(std::abs(a->Z - b->Z), 64.0);
+       }},
+      {"average all dimensions", tcAverage, emVertex,
+       [](TPanelScene& s) { s.AverageTwoCorners(false); },
+       [](TPanelScene& s) {
+         const TVertice* a = s.Scene.Primitives[0]->SelectedVertices[0];
+         const TVertice* b = s.Scene.Primitives[0]->SelectedVertices[1];
+         QVERIFY(a->X == b->X && a->Y == b->Y && a->Z == b->Z);
+       }},
       {"extract a polygon", tcExtract, emPolygon,
        [](TPanelScene& s) {
          TBasePrimitive* cube = s.AddCube(0);
@@ -346,6 +381,9 @@ void ObjectPanelsTest::warningsWhenNothingFittingIsSelected() {
          s.Show<TfraCommandPropLathe>(tcLathe, emObject)->Apply()->click();
        },
        "Can only perform Lathe on an object with a single polygon. Try using a PolyLine object."},
+      {tcAverage, emVertex,
+       [](TPanelScene& s) { s.Show<TfraCommandPropAverage>(tcAverage, emVertex)->Apply()->click(); },
+       "Please select two or more vertices to average."},
       {tcExtract, emPolygon,
        [](TPanelScene& s) { s.Show<TfraCommandPropExtract>(tcExtract, emPolygon)->Apply()->click(); },
        "No polygons selected."},
