@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,6 +80,7 @@ QWidget* CreateObjectCommandPanel(int command, TEditorContext& context, QWidget*
     case tcAverage: return editContext == ecScene ? new TfraCommandPropAverage(context, parent) : nullptr;
     case tcHollow: return new TfraCommandPropHollow(context, parent);
     case tcMirror: return new TfraCommandPropMirror(context, parent);
+    case tcBevel: return new TfraCommandPropBevel(context, parent);
     case tcGenerateUV: return new TfraCommandPropGenerateUV(context, parent);
     case tcExtract: return new TfraCommandPropExtract(context, parent);
     case tcWeld: return new TfraCommandPropWeld(context, parent);
@@ -313,6 +315,14 @@ TfraCommandPropAverage::TfraCommandPropAverage(TEditorContext& context, QWidget*
     params.AddInteger(viewMode, "viewMode");
     Run(tcAverage, params);
   });
+}
+
+TfraCommandPropBevel::TfraCommandPropBevel(TEditorContext& context, QWidget* parent)
+    : TfraObjectCommandPanel(context, parent) {
+  auto* layout = new QVBoxLayout(this);
+  auto* note = new QLabel(QStringLiteral("Drag in a view to bevel the selection."), this);
+  note->setWordWrap(true);
+  layout->addWidget(note);
 }
 
 TfraCommandPropMagnet::TfraCommandPropMagnet(TEditorContext& context, QWidget* parent)

@@ -184,6 +184,15 @@ class TfraCommandPropAverage : public TfraObjectCommandPanel {
   QPushButton* apply_;
 };
 
+// Bevel has no options: the drag in a view sets the amount. The panel only
+// says so.
+class TfraCommandPropBevel : public TfraObjectCommandPanel {
+  Q_OBJECT
+
+ public:
+  TfraCommandPropBevel(TEditorContext& context, QWidget* parent = nullptr);
+};
+
 class TfraCommandPropMagnet : public TfraObjectCommandPanel {
   Q_OBJECT
 

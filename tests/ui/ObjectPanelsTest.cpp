@@ -133,6 +133,7 @@ void ObjectPanelsTest::panelPerCommandModeAndContext() {
       {tcMagnet, emVertex, ecScene, "brixa::TfraCommandPropMagnet"},
       {tcSnap, emPolygon, ecScene, "brixa::TfraCommandPropSnap"},
       {tcInsert, emVertex, ecScene, "brixa::TfraCommandPropInsert"},
+      {tcBevel, emEdge, ecScene, "brixa::TfraCommandPropBevel"},
       {tcFill, emVertex, ecScene, nullptr},
       {tcOptimize, emObject, ecScene, nullptr},
       {tcAverage, emVertex, ecScene, "brixa::TfraCommandPropAverage"},
