@@ -25,7 +25,6 @@
 namespace brixa {
 
 std::function<bool(TPanelMessage kind, const QString& text)> ObjectPanelMessageHook;
-std::function<int()> ActiveViewKindSource;
 
 namespace {
 
@@ -307,8 +306,8 @@ TfraCommandPropAverage::TfraCommandPropAverage(TEditorContext& context, QWidget*
       return;
     }
     int viewMode = kAllDimensions;
-    if (viewOnly_->isChecked() && ActiveViewKindSource) {
-      const int kind = ActiveViewKindSource();
+    if (viewOnly_->isChecked() && Context.ActiveViewKind) {
+      const int kind = Context.ActiveViewKind();
       if (kind >= 0 && kind < kAllDimensions) viewMode = kind;
     }
     TParamList params;

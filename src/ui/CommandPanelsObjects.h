@@ -27,10 +27,6 @@ enum class TPanelMessage { Error, Warning, Information, Question };
 // Yes on a question. Empty: a real message box is shown.
 extern std::function<bool(TPanelMessage kind, const QString& text)> ObjectPanelMessageHook;
 
-// The kind of the active view (0 top, 1 front, 2 side, 3 perspective), set by
-// the main window; read by the Average panel. Empty: all dimensions.
-extern std::function<int()> ActiveViewKindSource;
-
 // Base of the panels below: the context and the run-and-redraw step.
 class TfraObjectCommandPanel : public QWidget {
   Q_OBJECT

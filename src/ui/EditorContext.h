@@ -38,6 +38,8 @@ struct TEditorContext {
   std::function<void(TfrmViewPort*)> ViewActivated;
   // The selection or the view changed: the status bar's hint text may change.
   std::function<void()> UpdateStatusHint;
+  // The kind of the active view (0 top, 1 front, 2 side, 3 perspective, 4 UV editor).
+  std::function<int()> ActiveViewKind;
   // The main window's part of choosing a creation type in the Create/Edit
   // window (selection cleared, edit mode and command for the type).
   std::function<void(int type)> SetCreateType;

@@ -279,6 +279,7 @@ void TfrmMain::FillContextRequests() {
     UpdateStatusHint();
   };
   FContext.UpdateStatusHint = [this] { UpdateStatusHint(); };
+  FContext.ActiveViewKind = [this] { return ActiveView() ? ActiveView()->ViewKind : int(vkPerspective); };
   FContext.SetCreateType = [this](int type) { SetCreateType(type); };
 }
 

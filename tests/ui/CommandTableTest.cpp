@@ -591,7 +591,7 @@ void CommandTableTest::CommandPanelsEditTheirOptions() {
   scale->IndividualScale()->click();
   QVERIFY(s.Window.State().IndividualScale);
   // Commands without options here show nothing, and the old panel goes.
-  form.ToolboxButton(tcMirror)->click();
+  form.ToolboxButton(tcOptimize)->click();
   QCOMPARE(form.CurrentPropertyPanel(), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(!form.findChild<TfraCommandPropScale*>());

@@ -85,11 +85,11 @@ struct TPanelScene {
         break;
       }
     Select({cube});
-    ActiveViewKindSource = [] { return 1; };
+    Context.ActiveViewKind = [] { return 1; };
     auto* p = Show<TfraCommandPropAverage>(tcAverage, emVertex);
     (frontViewOnly ? p->ViewOnly() : p->AllDimensions())->setChecked(true);
     p->Apply()->click();
-    ActiveViewKindSource = nullptr;
+    Context.ActiveViewKind = nullptr;
   }
   int Undos() const { return Scene.UndoRedoManager->UndoCount(); }
   double CentreX(const TBasePrimitive* p) const {
