@@ -271,6 +271,20 @@ class ElementPanelsTest : public QObject {
            for (const TVertice* w : s.Cube->Vertices) moved += (w->Z == 8 || w->Z == 72);
            return moved == 4;
          }},
+        {"move polygon along its normal", tcMove, emPolygon, ecScene,
+         [](QWidget* p) {
+           auto* m = static_cast<TfraCommandPropMovePolygon*>(p);
+           m->ByNormal()->setChecked(true);
+           SetText(m->Field(0), QStringLiteral("8"));
+           m->Apply()->click();
+         },
+         // Outwards: four corners leave the cube's span by 8 on one axis.
+         [](TCubeScene& s) {
+           int out = 0;
+           for (const TVertice* w : s.Cube->Vertices)
+             for (double c : {w->X, w->Y, w->Z}) out += (std::abs(c + 8) < 1e-6 || std::abs(c - 72) < 1e-6);
+           return out == 4;
+         }},
         {"move texture coordinates", tcMove, emFace, ecScene,
          [](QWidget* p) {
            auto* m = static_cast<TfraCommandPropMoveUV*>(p);
@@ -330,6 +344,9 @@ class ElementPanelsTest : public QObject {
            }
            return s.Cube->Polygons.Count() == 6 && inward == 1;
          }},
+        {"flip the selected face's texture", tcFlip, emFace, ecScene,
+         [](QWidget* p) { static_cast<TfraCommandPropFlip*>(p)->Apply()->click(); },
+         [](TCubeScene& s) { return SameUVs(s.UVs(), {{0, 1}, {1, 1}, {1, 0}, {0, 0}}); }},
         {"triangulate the selected polygon", tcTriangulate, emPolygon, ecScene,
          [](QWidget* p) { static_cast<TfraCommandPropTriangulate*>(p)->Apply()->click(); },
          [](TCubeScene& s) { return s.Cube->Polygons.Count() == 7; }},
