@@ -173,6 +173,8 @@ TfraCommandPropMove::TfraCommandPropMove(TEditorContext& context, QWidget* paren
   group->addButton(absolute_);
   const bool relative = !context.Settings || context.Settings->DefaultMoveRelative;
   (relative ? relative_ : absolute_)->setChecked(true);
+  // Edges only move relative.
+  absolute_->setEnabled(Mode(context) != emEdge);
   layout->addRow(relative_);
   layout->addRow(absolute_);
   fields_ = {NumberField(this, layout, QStringLiteral("X:"), 0), NumberField(this, layout, QStringLiteral("Y:"), 0),
