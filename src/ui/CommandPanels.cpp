@@ -23,9 +23,11 @@ QWidget* CreateCommandPanel(int command, TEditorContext& context, QWidget* paren
   const int editContext = context.State ? context.State->EditContext : ecScene;
   switch (command) {
     case tcScale:
-      // Texture coordinates scale with a panel of their own (not here).
+      // Texture coordinates scale with a panel of their own.
       if (mode != emFace && !(mode == emVertex && editContext == ecUVEditor))
         panel = new TfraCommandPropScale(context, parent);
+      else
+        panel = CreateElementCommandPanel(command, context, parent);
       break;
     case tcClone:
       panel = new TfraCommandPropClone(ProgramCloneOptions(), parent);

@@ -129,6 +129,8 @@ class ElementPanelsTest : public QObject {
         {tcRotate, emFace, ecScene, "brixa::TfraCommandPropRotateUV"},
         {tcRotate, emVertex, ecUVEditor, "brixa::TfraCommandPropRotateUV"},
         {tcScale, emVertex, ecScene, "brixa::TfraCommandPropScale"},
+        {tcScale, emFace, ecScene, "brixa::TfraCommandPropScaleUV"},
+        {tcScale, emVertex, ecUVEditor, "brixa::TfraCommandPropScaleUV"},
         {tcTriangulate, emPolygon, ecScene, "brixa::TfraCommandPropTriangulate"},
         {tcExtrude, emPolygon, ecScene, "brixa::TfraCommandPropExtrude"},
         {tcExtrude, emEdge, ecScene, "brixa::TfraCommandPropExtrudeEdge"},
