@@ -2,11 +2,14 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <limits>
 
 #include "editing/EditorState.h"
 #include "editing/Selector.h"
+#include "editing/ToolExecuter.h"
+#include "geometry/Scene.h"
 #include "operations/PrimitiveCloner.h"
 #include "ui/EditorContext.h"
 
@@ -15,6 +18,36 @@ namespace brixa {
 TCloneOptions& ProgramCloneOptions() {
   static TCloneOptions options;
   return options;
+}
+
+std::function<bool(TPanelMessage kind, const QString& text)> CommandPanelMessageHook;
+
+bool CommandPanelMessage(QWidget* parent, TPanelMessage kind, const QString& text) {
+  if (CommandPanelMessageHook) return CommandPanelMessageHook(kind, text);
+  switch (kind) {
+    case TPanelMessage::Error: QMessageBox::critical(parent, QStringLiteral("Error"), text); return false;
+    case TPanelMessage::Warning: QMessageBox::warning(parent, QStringLiteral("Warning"), text); return false;
+    case TPanelMessage::Information: QMessageBox::information(parent, QString(), text); return false;
+    case TPanelMessage::Question:
+      return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+             QMessageBox::Yes;
+  }
+  return false;
+}
+
+bool RunPanelTool(QWidget* panel, TEditorContext& context, int code, const TParamList& params, int command) {
+  if (!context.Scene || !context.Scene->ToolExecuter) return false;
+  bool ran = false;
+  try {
+    const int mode = context.State ? context.State->EditMode : emObject;
+    ran = code >= 0 ? context.Scene->ToolExecuter->ExecuteByCode(code, 0, params)
+                    : context.Scene->ToolExecuter->ExecuteCommand(command, mode, params);
+  } catch (const std::exception& e) {
+    CommandPanelMessage(panel, TPanelMessage::Error, QString::fromUtf8(e.what()));
+  }
+  context.Scene->NotifyViews(2);
+  if (context.Paint) context.Paint();
+  return ran;
 }
 
 QWidget* CreateCommandPanel(int command, TEditorContext& context, QWidget* parent) {

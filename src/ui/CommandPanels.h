@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QSpinBox;
@@ -15,6 +16,21 @@ namespace brixa {
 
 struct TEditorContext;
 struct TCloneOptions;
+class TParamList;
+
+enum class TPanelMessage { Error, Warning, Information, Question };
+
+// Answers the command panels' message boxes instead of showing them; returns
+// true for Yes on a question. Empty: a real message box is shown.
+extern std::function<bool(TPanelMessage kind, const QString& text)> CommandPanelMessageHook;
+
+// Shows a command panel's message (or asks the hook); true for Yes.
+bool CommandPanelMessage(QWidget* parent, TPanelMessage kind, const QString& text);
+
+// Runs a panel's tool: tool `code` with undo mode 0, or, with a negative code,
+// `command` in the current edit mode. A raised error is shown in an error box;
+// afterwards the views refresh. Returns whether the tool ran.
+bool RunPanelTool(QWidget* panel, TEditorContext& context, int code, const TParamList& params, int command = -1);
 
 // The clone options of the program run, read by the Clone command.
 TCloneOptions& ProgramCloneOptions();

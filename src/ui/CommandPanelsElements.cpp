@@ -5,7 +5,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -26,7 +25,6 @@
 
 namespace brixa {
 
-std::function<void(TElementPanelBox kind, const QString& text)> ElementPanelMessageHook;
 
 namespace {
 
@@ -38,17 +36,6 @@ constexpr int kEdgeSplitter = 14;
 constexpr int kFaceRotator = 55;
 constexpr int kFaceScaler = 56;
 constexpr int kFaceMover = 57;
-
-void Message(QWidget* parent, TElementPanelBox kind, const QString& text) {
-  if (ElementPanelMessageHook) {
-    ElementPanelMessageHook(kind, text);
-    return;
-  }
-  if (kind == TElementPanelBox::Error)
-    QMessageBox::critical(parent, QStringLiteral("Error"), text);
-  else
-    QMessageBox::warning(parent, QStringLiteral("Warning"), text);
-}
 
 // A field's number, read without the locale; empty or unreadable text is 0.
 double FieldNumber(const QLineEdit* edit) {
@@ -98,23 +85,6 @@ bool AnyPolygonSelected(const TEditorContext& context) {
   for (TBasePrimitive* p : context.Scene->SelectedPrimitives)
     if (p->SelectedPolygons.Count() > 0) return true;
   return false;
-}
-
-// Runs the tool (a tool code, or the command in the current edit mode when
-// code is negative); a raised error is shown in an error box. Afterwards the
-// views refresh.
-void RunTool(QWidget* panel, TEditorContext& context, int code, const TParamList& params, int command = -1) {
-  if (!context.Scene || !context.Scene->ToolExecuter) return;
-  try {
-    if (code >= 0)
-      context.Scene->ToolExecuter->ExecuteByCode(code, 0, params);
-    else
-      context.Scene->ToolExecuter->ExecuteCommand(command, Mode(context), params);
-  } catch (const std::exception& error) {
-    Message(panel, TElementPanelBox::Error, QString::fromStdString(error.what()));
-  }
-  context.Scene->NotifyViews(2);
-  if (context.Paint) context.Paint();
 }
 
 void AddVector(TParamList& params, double x, double y, double z, std::string_view name) {
@@ -197,7 +167,7 @@ void TfraCommandPropMove::Run() {
   } else {
     AddVector(params, -x, -y, -z, "deltaVector");
   }
-  RunTool(this, context_, -1, params, tcMove);
+  RunPanelTool(this, context_, -1, params, tcMove);
 }
 
 TfraCommandPropMovePolygon::TfraCommandPropMovePolygon(TEditorContext& context, QWidget* parent)
@@ -219,13 +189,13 @@ TfraCommandPropMovePolygon::TfraCommandPropMovePolygon(TEditorContext& context, 
 
 void TfraCommandPropMovePolygon::Run() {
   if (!context_.Scene || context_.Scene->SelectedPrimitives.Count() == 0) {
-    Message(this, TElementPanelBox::Warning, QStringLiteral("Please select one or more objects."));
+    CommandPanelMessage(this, TPanelMessage::Warning, QStringLiteral("Please select one or more objects."));
     return;
   }
   TParamList params;
   AddVector(params, -FieldNumber(fields_[0]), -FieldNumber(fields_[1]), -FieldNumber(fields_[2]), "deltaVector");
   params.AddBoolean(byNormal_->isChecked(), "moveByNormal");
-  RunTool(this, context_, kPolygonMover, params);
+  RunPanelTool(this, context_, kPolygonMover, params);
 }
 
 TfraCommandPropMoveUV::TfraCommandPropMoveUV(TEditorContext& context, QWidget* parent)
@@ -251,7 +221,7 @@ void TfraCommandPropMoveUV::Run() {
   params.AddUVCoordinate({static_cast<float>(FieldNumber(u_)), static_cast<float>(FieldNumber(v_))}, "delta");
   params.AddInteger(texels_->isChecked() ? 0 : 1, "editStyle");
   AddUVSelection(params, context_);
-  RunTool(this, context_, kFaceMover, params);
+  RunPanelTool(this, context_, kFaceMover, params);
 }
 
 // ---- Rotate -----------------------------------------------------------------
@@ -276,7 +246,7 @@ void TfraCommandPropRotate::Run() {
   TParamList params;
   AddVector(params, FieldNumber(fields_[0]), FieldNumber(fields_[1]), FieldNumber(fields_[2]), "deltaVector");
   params.AddBoolean(individual_->isChecked(), "useLocalPivotPoint");
-  RunTool(this, context_, -1, params, tcRotate);
+  RunPanelTool(this, context_, -1, params, tcRotate);
 }
 
 TfraCommandPropRotateUV::TfraCommandPropRotateUV(TEditorContext& context, QWidget* parent)
@@ -301,7 +271,7 @@ void TfraCommandPropRotateUV::Run(double degrees) {
   params.AddSingle(static_cast<float>(degrees), "angle");
   params.AddBoolean(true, "useLocalPivotPoint");
   AddUVSelection(params, context_);
-  RunTool(this, context_, kFaceRotator, params);
+  RunPanelTool(this, context_, kFaceRotator, params);
 }
 
 // ---- Scale UV ---------------------------------------------------------------
@@ -322,7 +292,7 @@ void TfraCommandPropScaleUV::Run() {
                          "delta");
   params.AddBoolean(true, "useLocalPivotPoint");
   AddUVSelection(params, context_);
-  RunTool(this, context_, kFaceScaler, params);
+  RunPanelTool(this, context_, kFaceScaler, params);
 }
 
 // ---- Extrude ----------------------------------------------------------------
@@ -370,17 +340,17 @@ TfraCommandPropSplitEdge::TfraCommandPropSplitEdge(TEditorContext& context, QWid
 
 void TfraCommandPropSplitEdge::Run() {
   if (!AnyEdgeSelected(context_)) {
-    Message(this, TElementPanelBox::Warning, QStringLiteral("Please select one or more edges."));
+    CommandPanelMessage(this, TPanelMessage::Warning, QStringLiteral("Please select one or more edges."));
     return;
   }
   const int n = FieldInteger(splits_, 0);
   if (n <= 1) {
-    Message(this, TElementPanelBox::Warning, QStringLiteral("Please choose a value higher than one."));
+    CommandPanelMessage(this, TPanelMessage::Warning, QStringLiteral("Please choose a value higher than one."));
     return;
   }
   TParamList params;
   params.AddInteger(n, "splitEdge");
-  RunTool(this, context_, kEdgeSplitter, params);
+  RunPanelTool(this, context_, kEdgeSplitter, params);
 }
 
 // ---- Flip -------------------------------------------------------------------
@@ -403,7 +373,7 @@ TfraCommandPropFlip::TfraCommandPropFlip(TEditorContext& context, QWidget* paren
 void TfraCommandPropFlip::Run() {
   TParamList params;
   params.AddBoolean(selected_->isChecked(), "doSelectionOnly");
-  RunTool(this, context_, -1, params, tcFlip);
+  RunPanelTool(this, context_, -1, params, tcFlip);
 }
 
 // ---- Triangulate ------------------------------------------------------------
@@ -430,7 +400,7 @@ void TfraCommandPropTriangulate::Run() {
   TParamList params;
   params.AddBoolean(centroid_->isChecked(), "doCentriodTriangulation");
   params.AddBoolean(selectionOnly_->isChecked(), "doSelectionOnly");
-  RunTool(this, context_, kPolygonTriangulator, params);
+  RunPanelTool(this, context_, kPolygonTriangulator, params);
 }
 
 // ---- Inset ------------------------------------------------------------------
@@ -446,7 +416,7 @@ TfraCommandPropInset::TfraCommandPropInset(TEditorContext& context, QWidget* par
 
 void TfraCommandPropInset::Run() {
   if (!AnyPolygonSelected(context_)) {
-    Message(this, TElementPanelBox::Warning, QStringLiteral("Please select one or more polygons."));
+    CommandPanelMessage(this, TPanelMessage::Warning, QStringLiteral("Please select one or more polygons."));
     return;
   }
   TParamList params;
@@ -454,7 +424,7 @@ void TfraCommandPropInset::Run() {
   params.AddInteger(std::max(FieldInteger(percentage_, 80), 1), "scalePercentage");
   AddVector(params, 1, 1, 1, "deltaVector");
   params.AddBoolean(true, "doIndividualScale");
-  RunTool(this, context_, kPolygonInsetter, params);
+  RunPanelTool(this, context_, kPolygonInsetter, params);
 }
 
 }  // namespace brixa

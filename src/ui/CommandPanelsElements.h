@@ -23,10 +23,6 @@ namespace brixa {
 
 struct TEditorContext;
 
-enum class TElementPanelBox { Warning, Error };
-// The warnings and errors of these panels. Tests set it to collect the texts
-// instead of showing message boxes; empty shows a message box.
-extern std::function<void(TElementPanelBox kind, const QString& text)> ElementPanelMessageHook;
 
 // Moves by the typed X, Y, Z: relative (the field values added) or absolute
 // (the selection placed at them) for objects and vertices; edges move relative.

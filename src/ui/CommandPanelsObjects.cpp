@@ -6,7 +6,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -24,7 +23,6 @@
 
 namespace brixa {
 
-std::function<bool(TPanelMessage kind, const QString& text)> ObjectPanelMessageHook;
 
 namespace {
 
@@ -96,31 +94,11 @@ TfraObjectCommandPanel::TfraObjectCommandPanel(TEditorContext& context, QWidget*
     : QWidget(parent), Context(context) {}
 
 bool TfraObjectCommandPanel::Message(TPanelMessage kind, const QString& text) {
-  if (ObjectPanelMessageHook) return ObjectPanelMessageHook(kind, text);
-  switch (kind) {
-    case TPanelMessage::Error: QMessageBox::critical(this, QString(), text); return false;
-    case TPanelMessage::Warning: QMessageBox::warning(this, QString(), text); return false;
-    case TPanelMessage::Information: QMessageBox::information(this, QString(), text); return false;
-    case TPanelMessage::Question:
-      return QMessageBox::question(this, QString(), text, QMessageBox::Yes | QMessageBox::No) ==
-             QMessageBox::Yes;
-  }
-  return false;
+  return CommandPanelMessage(this, kind, text);
 }
 
 bool TfraObjectCommandPanel::Run(int command, TParamList& params, int code) {
-  TScene& scene = *Context.Scene;
-  bool ran = false;
-  try {
-    const int mode = Context.State ? Context.State->EditMode : emObject;
-    ran = code >= 0 ? scene.ToolExecuter->ExecuteByCode(code, 0, params)
-                    : scene.ToolExecuter->ExecuteCommand(command, mode, params);
-  } catch (const std::exception& e) {
-    Message(TPanelMessage::Error, QString::fromUtf8(e.what()));
-  }
-  scene.NotifyViews(2);
-  if (Context.Paint) Context.Paint();
-  return ran;
+  return RunPanelTool(this, Context, code, params, command);
 }
 
 int TfraObjectCommandPanel::SelectedObjects() const { return Context.Scene->SelectedPrimitives.Count(); }

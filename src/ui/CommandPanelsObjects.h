@@ -21,12 +21,6 @@ namespace brixa {
 
 class TParamList;
 
-enum class TPanelMessage { Error, Warning, Information, Question };
-
-// Answers the panels' message boxes instead of showing them; returns true for
-// Yes on a question. Empty: a real message box is shown.
-extern std::function<bool(TPanelMessage kind, const QString& text)> ObjectPanelMessageHook;
-
 // Base of the panels below: the context and the run-and-redraw step.
 class TfraObjectCommandPanel : public QWidget {
   Q_OBJECT

@@ -67,11 +67,12 @@ struct TCubeScene {
     Context.Scene = &Scene;
     Context.State = &State;
     Context.Settings = &Settings;
-    ElementPanelMessageHook = [this](TElementPanelBox kind, const QString& text) {
-      (kind == TElementPanelBox::Warning ? Warnings : Errors).append(text);
+    CommandPanelMessageHook = [this](TPanelMessage kind, const QString& text) {
+      (kind == TPanelMessage::Warning ? Warnings : Errors).append(text);
+      return false;
     };
   }
-  ~TCubeScene() { ElementPanelMessageHook = nullptr; }
+  ~TCubeScene() { CommandPanelMessageHook = nullptr; }
 
   // Selects the cube and, by mode, its polygon 0, edge 0 or vertex 0.
   void Select(int mode) {

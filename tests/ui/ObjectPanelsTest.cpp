@@ -45,12 +45,12 @@ struct TPanelScene {
     Context.State = &State;
     Context.Settings = &Settings;
     Context.Paint = [this] { ++Paints; };
-    ObjectPanelMessageHook = [this](TPanelMessage, const QString& text) {
+    CommandPanelMessageHook = [this](TPanelMessage, const QString& text) {
       Messages << text;
       return Answer;
     };
   }
-  ~TPanelScene() { ObjectPanelMessageHook = nullptr; }
+  ~TPanelScene() { CommandPanelMessageHook = nullptr; }
 
   TBasePrimitive* AddCube(double x, double size = 64) {
     auto* cube = new TCube(0, nullptr, 1, 1, 1, TVertice(x, 0, 0), TVertice(x + size, size, size));
