@@ -1390,52 +1390,43 @@ class TCompiler {
     return left;
   }
 
-  PExpr SimpleExpression() {
-    PExpr left = Term();
+  // An operator of one precedence level: a symbol or a keyword.
+  struct TOperatorWord {
+    const char* Text;
+    bool Keyword;
+    TOp Op;
+  };
+
+  // A left-associative chain of operands joined by the operators of one level.
+  template <std::size_t N>
+  PExpr OperatorChain(PExpr (TCompiler::*operand)(), const TOperatorWord (&level)[N]) {
+    PExpr left = (this->*operand)();
     for (;;) {
       const TScriptPos pos = Cur().Pos;
-      TOp op;
-      if (IsSym("+"))
-        op = TOp::Add;
-      else if (IsSym("-"))
-        op = TOp::Sub;
-      else if (IsKw("or"))
-        op = TOp::Or;
-      else if (IsKw("xor"))
-        op = TOp::Xor;
-      else
-        return left;
+      const TOperatorWord* found = nullptr;
+      for (const TOperatorWord& word : level)
+        if (word.Keyword ? IsKw(word.Text) : IsSym(word.Text)) {
+          found = &word;
+          break;
+        }
+      if (!found) return left;
       Next();
-      PExpr right = Term();
-      left = Binary(op, std::move(left), std::move(right), pos);
+      PExpr right = (this->*operand)();
+      left = Binary(found->Op, std::move(left), std::move(right), pos);
     }
   }
 
+  PExpr SimpleExpression() {
+    static const TOperatorWord adding[] = {
+        {"+", false, TOp::Add}, {"-", false, TOp::Sub}, {"or", true, TOp::Or}, {"xor", true, TOp::Xor}};
+    return OperatorChain(&TCompiler::Term, adding);
+  }
+
   PExpr Term() {
-    PExpr left = Factor();
-    for (;;) {
-      const TScriptPos pos = Cur().Pos;
-      TOp op;
-      if (IsSym("*"))
-        op = TOp::Mul;
-      else if (IsSym("/"))
-        op = TOp::Divide;
-      else if (IsKw("div"))
-        op = TOp::IntDiv;
-      else if (IsKw("mod"))
-        op = TOp::Mod;
-      else if (IsKw("and"))
-        op = TOp::And;
-      else if (IsKw("shl"))
-        op = TOp::Shl;
-      else if (IsKw("shr"))
-        op = TOp::Shr;
-      else
-        return left;
-      Next();
-      PExpr right = Factor();
-      left = Binary(op, std::move(left), std::move(right), pos);
-    }
+    static const TOperatorWord multiplying[] = {
+        {"*", false, TOp::Mul},    {"/", false, TOp::Divide}, {"div", true, TOp::IntDiv}, {"mod", true, TOp::Mod},
+        {"and", true, TOp::And},   {"shl", true, TOp::Shl},   {"shr", true, TOp::Shr}};
+    return OperatorChain(&TCompiler::Factor, multiplying);
   }
 
   PExpr Factor() {
