@@ -74,6 +74,21 @@ QWidget* CreateCommandPanel(int command, TEditorContext& context, QWidget* paren
   return panel;
 }
 
+TfraCommandPanel::TfraCommandPanel(TEditorContext& context, QWidget* parent)
+    : QWidget(parent), Context(context) {}
+
+bool TfraCommandPanel::Message(TPanelMessage kind, const QString& text) {
+  return CommandPanelMessage(this, kind, text);
+}
+
+bool TfraCommandPanel::Run(int command, TParamList& params, int code) {
+  return RunPanelTool(this, Context, code, params, command);
+}
+
+int TfraCommandPanel::SelectedObjects() const { return Context.Scene->SelectedPrimitives.Count(); }
+
+int TfraCommandPanel::SelectedVertices() const { return Context.Scene->GatherSelectedVertices().Count(); }
+
 TfraCommandPropScale::TfraCommandPropScale(TEditorContext& context, QWidget* parent) : QWidget(parent) {
   auto* layout = new QFormLayout(this);
   individual_ = new QCheckBox(this);

@@ -49,6 +49,25 @@ QWidget* CreateCommandPanel(int command, TEditorContext& context, QWidget* paren
 QWidget* CreateElementCommandPanel(int command, TEditorContext& context, QWidget* parent);
 QWidget* CreateObjectCommandPanel(int command, TEditorContext& context, QWidget* parent);
 
+// Base of the command panels: the context, messages and the run-and-redraw step.
+class TfraCommandPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  TfraCommandPanel(TEditorContext& context, QWidget* parent);
+
+ protected:
+  // Shows a message box (or the hook's answer); true for Yes.
+  bool Message(TPanelMessage kind, const QString& text);
+  // Runs the command tool of the active edit mode (or, with code >= 0, tool
+  // `code` with undo mode 0); an error is shown in an error box. Redraws.
+  bool Run(int command, TParamList& params, int code = -1);
+  int SelectedObjects() const;
+  int SelectedVertices() const;
+
+  TEditorContext& Context;
+};
+
 class TfraCommandPropScale : public QWidget {
   Q_OBJECT
 

@@ -134,7 +134,7 @@ QWidget* CreateElementCommandPanel(int command, TEditorContext& context, QWidget
 // ---- Move -------------------------------------------------------------------
 
 TfraCommandPropMove::TfraCommandPropMove(TEditorContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   relative_ = new QRadioButton(QStringLiteral("Move relative"), this);
   absolute_ = new QRadioButton(QStringLiteral("Move absolute"), this);
@@ -161,17 +161,17 @@ void TfraCommandPropMove::Run() {
   const double x = FieldNumber(fields_[0]), y = FieldNumber(fields_[1]), z = FieldNumber(fields_[2]);
   TParamList params;
   // Edges always move relative; the tools subtract a relative vector.
-  if (absolute_->isChecked() && Mode(context_) != emEdge) {
+  if (absolute_->isChecked() && Mode(Context) != emEdge) {
     AddVector(params, x, y, z, "deltaVector");
     params.AddBoolean(true, "moveRelative");
   } else {
     AddVector(params, -x, -y, -z, "deltaVector");
   }
-  RunPanelTool(this, context_, -1, params, tcMove);
+  RunPanelTool(this, Context, -1, params, tcMove);
 }
 
 TfraCommandPropMovePolygon::TfraCommandPropMovePolygon(TEditorContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   relative_ = new QRadioButton(QStringLiteral("Move relative"), this);
   byNormal_ = new QRadioButton(QStringLiteral("Move by face Normal"), this);
@@ -188,18 +188,18 @@ TfraCommandPropMovePolygon::TfraCommandPropMovePolygon(TEditorContext& context, 
 }
 
 void TfraCommandPropMovePolygon::Run() {
-  if (!context_.Scene || context_.Scene->SelectedPrimitives.Count() == 0) {
+  if (!Context.Scene || Context.Scene->SelectedPrimitives.Count() == 0) {
     CommandPanelMessage(this, TPanelMessage::Warning, QStringLiteral("Please select one or more objects."));
     return;
   }
   TParamList params;
   AddVector(params, -FieldNumber(fields_[0]), -FieldNumber(fields_[1]), -FieldNumber(fields_[2]), "deltaVector");
   params.AddBoolean(byNormal_->isChecked(), "moveByNormal");
-  RunPanelTool(this, context_, kPolygonMover, params);
+  RunPanelTool(this, Context, kPolygonMover, params);
 }
 
 TfraCommandPropMoveUV::TfraCommandPropMoveUV(TEditorContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   u_ = NumberField(this, layout, QStringLiteral("U:"), 0);
   v_ = NumberField(this, layout, QStringLiteral("V:"), 0);
@@ -216,18 +216,18 @@ TfraCommandPropMoveUV::TfraCommandPropMoveUV(TEditorContext& context, QWidget* p
 }
 
 void TfraCommandPropMoveUV::Run() {
-  if (!context_.Scene) return;
+  if (!Context.Scene) return;
   TParamList params;
   params.AddUVCoordinate({static_cast<float>(FieldNumber(u_)), static_cast<float>(FieldNumber(v_))}, "delta");
   params.AddInteger(texels_->isChecked() ? 0 : 1, "editStyle");
-  AddUVSelection(params, context_);
-  RunPanelTool(this, context_, kFaceMover, params);
+  AddUVSelection(params, Context);
+  RunPanelTool(this, Context, kFaceMover, params);
 }
 
 // ---- Rotate -----------------------------------------------------------------
 
 TfraCommandPropRotate::TfraCommandPropRotate(TEditorContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   fields_ = {NumberField(this, layout, QStringLiteral("X:"), 0), NumberField(this, layout, QStringLiteral("Y:"), 0),
              NumberField(this, layout, QStringLiteral("Z:"), 0)};
@@ -246,11 +246,11 @@ void TfraCommandPropRotate::Run() {
   TParamList params;
   AddVector(params, FieldNumber(fields_[0]), FieldNumber(fields_[1]), FieldNumber(fields_[2]), "deltaVector");
   params.AddBoolean(individual_->isChecked(), "useLocalPivotPoint");
-  RunPanelTool(this, context_, -1, params, tcRotate);
+  RunPanelTool(this, Context, -1, params, tcRotate);
 }
 
 TfraCommandPropRotateUV::TfraCommandPropRotateUV(TEditorContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   angle_ = NumberField(this, layout, QStringLiteral("Angle:"), 0);
   auto* row = new QHBoxLayout;
@@ -266,18 +266,18 @@ TfraCommandPropRotateUV::TfraCommandPropRotateUV(TEditorContext& context, QWidge
 }
 
 void TfraCommandPropRotateUV::Run(double degrees) {
-  if (!context_.Scene) return;
+  if (!Context.Scene) return;
   TParamList params;
   params.AddSingle(static_cast<float>(degrees), "angle");
   params.AddBoolean(true, "useLocalPivotPoint");
-  AddUVSelection(params, context_);
-  RunPanelTool(this, context_, kFaceRotator, params);
+  AddUVSelection(params, Context);
+  RunPanelTool(this, Context, kFaceRotator, params);
 }
 
 // ---- Scale UV ---------------------------------------------------------------
 
 TfraCommandPropScaleUV::TfraCommandPropScaleUV(TEditorContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   u_ = NumberField(this, layout, QStringLiteral("U (%):"), 100);
   v_ = NumberField(this, layout, QStringLiteral("V (%):"), 100);
@@ -286,13 +286,13 @@ TfraCommandPropScaleUV::TfraCommandPropScaleUV(TEditorContext& context, QWidget*
 }
 
 void TfraCommandPropScaleUV::Run() {
-  if (!context_.Scene) return;
+  if (!Context.Scene) return;
   TParamList params;
   params.AddUVCoordinate({static_cast<float>(FieldNumber(u_) / 100), static_cast<float>(FieldNumber(v_) / 100)},
                          "delta");
   params.AddBoolean(true, "useLocalPivotPoint");
-  AddUVSelection(params, context_);
-  RunPanelTool(this, context_, kFaceScaler, params);
+  AddUVSelection(params, Context);
+  RunPanelTool(this, Context, kFaceScaler, params);
 }
 
 // ---- Extrude ----------------------------------------------------------------
@@ -309,7 +309,8 @@ QCheckBox* SettingBox(QWidget* owner, QFormLayout* layout, const QString& captio
 }
 }  // namespace
 
-TfraCommandPropExtrude::TfraCommandPropExtrude(TEditorContext& context, QWidget* parent) : QWidget(parent) {
+TfraCommandPropExtrude::TfraCommandPropExtrude(TEditorContext& context, QWidget* parent)
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   TSettings* s = context.Settings;
   keep_ = SettingBox(this, layout, QStringLiteral("Keep original polygons"), s ? &s->ToggleExtrudeKeepOriginal : nullptr);
@@ -317,7 +318,8 @@ TfraCommandPropExtrude::TfraCommandPropExtrude(TEditorContext& context, QWidget*
   byRegion_ = SettingBox(this, layout, QStringLiteral("Extrude by region"), s ? &s->ToggleExtrudeByRegion : nullptr);
 }
 
-TfraCommandPropExtrudeEdge::TfraCommandPropExtrudeEdge(TEditorContext& context, QWidget* parent) : QWidget(parent) {
+TfraCommandPropExtrudeEdge::TfraCommandPropExtrudeEdge(TEditorContext& context, QWidget* parent)
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   TSettings* s = context.Settings;
   doubleSided_ = SettingBox(this, layout, QStringLiteral("Double sided"), s ? &s->ToggleExtrudeDoubleSided : nullptr);
@@ -326,20 +328,20 @@ TfraCommandPropExtrudeEdge::TfraCommandPropExtrudeEdge(TEditorContext& context, 
 // ---- Split ------------------------------------------------------------------
 
 TfraCommandPropSplitEdge::TfraCommandPropSplitEdge(TEditorContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   splits_ = NumberField(this, layout, QStringLiteral("Number of splits"),
                         context.Settings ? context.Settings->DefaultSplitEdge : 2);
   apply_ = ApplyButton(this, layout, QStringLiteral("Split"));
   connect(splits_, &QLineEdit::textChanged, this, [this] {
     const int n = FieldInteger(splits_, 0);
-    if (context_.Settings && n > 1) context_.Settings->DefaultSplitEdge = n;
+    if (Context.Settings && n > 1) Context.Settings->DefaultSplitEdge = n;
   });
   connect(apply_, &QPushButton::clicked, this, [this] { Run(); });
 }
 
 void TfraCommandPropSplitEdge::Run() {
-  if (!AnyEdgeSelected(context_)) {
+  if (!AnyEdgeSelected(Context)) {
     CommandPanelMessage(this, TPanelMessage::Warning, QStringLiteral("Please select one or more edges."));
     return;
   }
@@ -350,13 +352,13 @@ void TfraCommandPropSplitEdge::Run() {
   }
   TParamList params;
   params.AddInteger(n, "splitEdge");
-  RunPanelTool(this, context_, kEdgeSplitter, params);
+  RunPanelTool(this, Context, kEdgeSplitter, params);
 }
 
 // ---- Flip -------------------------------------------------------------------
 
 TfraCommandPropFlip::TfraCommandPropFlip(TEditorContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   selected_ = new QRadioButton(QStringLiteral("Selected polygons"), this);
   all_ = new QRadioButton(QStringLiteral("Polygons in selected objects"), this);
@@ -373,13 +375,13 @@ TfraCommandPropFlip::TfraCommandPropFlip(TEditorContext& context, QWidget* paren
 void TfraCommandPropFlip::Run() {
   TParamList params;
   params.AddBoolean(selected_->isChecked(), "doSelectionOnly");
-  RunPanelTool(this, context_, -1, params, tcFlip);
+  RunPanelTool(this, Context, -1, params, tcFlip);
 }
 
 // ---- Triangulate ------------------------------------------------------------
 
 TfraCommandPropTriangulate::TfraCommandPropTriangulate(TEditorContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   ears_ = new QRadioButton(QStringLiteral("Ear triangulation"), this);
   centroid_ = new QRadioButton(QStringLiteral("Centroid triangulation"), this);
@@ -400,13 +402,13 @@ void TfraCommandPropTriangulate::Run() {
   TParamList params;
   params.AddBoolean(centroid_->isChecked(), "doCentriodTriangulation");
   params.AddBoolean(selectionOnly_->isChecked(), "doSelectionOnly");
-  RunPanelTool(this, context_, kPolygonTriangulator, params);
+  RunPanelTool(this, Context, kPolygonTriangulator, params);
 }
 
 // ---- Inset ------------------------------------------------------------------
 
 TfraCommandPropInset::TfraCommandPropInset(TEditorContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   recursive_ = NumberField(this, layout, QStringLiteral("Recursive calls"), 1);
   percentage_ = NumberField(this, layout, QStringLiteral("Scale percentage"), 80);
@@ -415,7 +417,7 @@ TfraCommandPropInset::TfraCommandPropInset(TEditorContext& context, QWidget* par
 }
 
 void TfraCommandPropInset::Run() {
-  if (!AnyPolygonSelected(context_)) {
+  if (!AnyPolygonSelected(Context)) {
     CommandPanelMessage(this, TPanelMessage::Warning, QStringLiteral("Please select one or more polygons."));
     return;
   }
@@ -424,7 +426,7 @@ void TfraCommandPropInset::Run() {
   params.AddInteger(std::max(FieldInteger(percentage_, 80), 1), "scalePercentage");
   AddVector(params, 1, 1, 1, "deltaVector");
   params.AddBoolean(true, "doIndividualScale");
-  RunPanelTool(this, context_, kPolygonInsetter, params);
+  RunPanelTool(this, Context, kPolygonInsetter, params);
 }
 
 }  // namespace brixa

@@ -13,6 +13,8 @@
 #include <array>
 #include <functional>
 
+#include "ui/CommandPanels.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
@@ -26,7 +28,7 @@ struct TEditorContext;
 
 // Moves by the typed X, Y, Z: relative (the field values added) or absolute
 // (the selection placed at them) for objects and vertices; edges move relative.
-class TfraCommandPropMove : public QWidget {
+class TfraCommandPropMove : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -38,7 +40,6 @@ class TfraCommandPropMove : public QWidget {
 
  private:
   void Run();
-  TEditorContext& context_;
   std::array<QLineEdit*, 3> fields_{};
   QRadioButton* relative_;
   QRadioButton* absolute_;
@@ -47,7 +48,7 @@ class TfraCommandPropMove : public QWidget {
 
 // Moves the selected polygons by X, Y, Z ("Move relative") or along their
 // normals by X ("Move by face Normal").
-class TfraCommandPropMovePolygon : public QWidget {
+class TfraCommandPropMovePolygon : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -59,7 +60,6 @@ class TfraCommandPropMovePolygon : public QWidget {
 
  private:
   void Run();
-  TEditorContext& context_;
   std::array<QLineEdit*, 3> fields_{};
   QRadioButton* relative_;
   QRadioButton* byNormal_;
@@ -68,7 +68,7 @@ class TfraCommandPropMovePolygon : public QWidget {
 
 // Moves the texture coordinates of the selected faces by U and V, counted in
 // texels of the face's texture or in texture units.
-class TfraCommandPropMoveUV : public QWidget {
+class TfraCommandPropMoveUV : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -81,7 +81,6 @@ class TfraCommandPropMoveUV : public QWidget {
 
  private:
   void Run();
-  TEditorContext& context_;
   QLineEdit* u_;
   QLineEdit* v_;
   QRadioButton* texels_;
@@ -91,7 +90,7 @@ class TfraCommandPropMoveUV : public QWidget {
 
 // Rotates by the typed X, Y, Z angles in degrees; "Individual rotation:"
 // turns every object about its own centre.
-class TfraCommandPropRotate : public QWidget {
+class TfraCommandPropRotate : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -102,7 +101,6 @@ class TfraCommandPropRotate : public QWidget {
 
  private:
   void Run();
-  TEditorContext& context_;
   std::array<QLineEdit*, 3> fields_{};
   QCheckBox* individual_;
   QPushButton* apply_;
@@ -110,7 +108,7 @@ class TfraCommandPropRotate : public QWidget {
 
 // Rotates texture coordinates by "Angle:" ("Apply") or by one of the fixed
 // angles -90, -45, 45, 90, 180 (one button each).
-class TfraCommandPropRotateUV : public QWidget {
+class TfraCommandPropRotateUV : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -123,14 +121,13 @@ class TfraCommandPropRotateUV : public QWidget {
 
  private:
   void Run(double degrees);
-  TEditorContext& context_;
   QLineEdit* angle_;
   QPushButton* apply_;
   std::array<QPushButton*, 5> fixed_{};
 };
 
 // Scales texture coordinates by the U and V percentages.
-class TfraCommandPropScaleUV : public QWidget {
+class TfraCommandPropScaleUV : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -141,14 +138,13 @@ class TfraCommandPropScaleUV : public QWidget {
 
  private:
   void Run();
-  TEditorContext& context_;
   QLineEdit* u_;
   QLineEdit* v_;
   QPushButton* apply_;
 };
 
 // The switches of a polygon extrusion, read by the viewport drag.
-class TfraCommandPropExtrude : public QWidget {
+class TfraCommandPropExtrude : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -164,7 +160,7 @@ class TfraCommandPropExtrude : public QWidget {
 };
 
 // The switch of an edge extrusion, read by the viewport drag.
-class TfraCommandPropExtrudeEdge : public QWidget {
+class TfraCommandPropExtrudeEdge : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -176,7 +172,7 @@ class TfraCommandPropExtrudeEdge : public QWidget {
 };
 
 // Splits every selected edge into "Number of splits" pieces.
-class TfraCommandPropSplitEdge : public QWidget {
+class TfraCommandPropSplitEdge : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -186,14 +182,13 @@ class TfraCommandPropSplitEdge : public QWidget {
 
  private:
   void Run();
-  TEditorContext& context_;
   QLineEdit* splits_;
   QPushButton* apply_;
 };
 
 // Flips the selected polygons or every polygon of the selected objects
 // (in face mode their texture coordinates).
-class TfraCommandPropFlip : public QWidget {
+class TfraCommandPropFlip : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -204,7 +199,6 @@ class TfraCommandPropFlip : public QWidget {
 
  private:
   void Run();
-  TEditorContext& context_;
   QRadioButton* selected_;
   QRadioButton* all_;
   QPushButton* apply_;
@@ -212,7 +206,7 @@ class TfraCommandPropFlip : public QWidget {
 
 // Splits polygons into triangles around their centroid or by cutting ears,
 // the selected ones or all of the selected objects.
-class TfraCommandPropTriangulate : public QWidget {
+class TfraCommandPropTriangulate : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -224,7 +218,6 @@ class TfraCommandPropTriangulate : public QWidget {
 
  private:
   void Run();
-  TEditorContext& context_;
   QRadioButton* centroid_;
   QRadioButton* ears_;
   QCheckBox* selectionOnly_;
@@ -233,7 +226,7 @@ class TfraCommandPropTriangulate : public QWidget {
 
 // Insets the selected polygons "Recursive calls" times, each inner polygon
 // scaled to "Scale percentage".
-class TfraCommandPropInset : public QWidget {
+class TfraCommandPropInset : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -244,7 +237,6 @@ class TfraCommandPropInset : public QWidget {
 
  private:
   void Run();
-  TEditorContext& context_;
   QLineEdit* recursive_;
   QLineEdit* percentage_;
   QPushButton* apply_;

@@ -90,23 +90,8 @@ QWidget* CreateObjectCommandPanel(int command, TEditorContext& context, QWidget*
   }
 }
 
-TfraObjectCommandPanel::TfraObjectCommandPanel(TEditorContext& context, QWidget* parent)
-    : QWidget(parent), Context(context) {}
-
-bool TfraObjectCommandPanel::Message(TPanelMessage kind, const QString& text) {
-  return CommandPanelMessage(this, kind, text);
-}
-
-bool TfraObjectCommandPanel::Run(int command, TParamList& params, int code) {
-  return RunPanelTool(this, Context, code, params, command);
-}
-
-int TfraObjectCommandPanel::SelectedObjects() const { return Context.Scene->SelectedPrimitives.Count(); }
-
-int TfraObjectCommandPanel::SelectedVertices() const { return Context.Scene->GatherSelectedVertices().Count(); }
-
 TfraCommandPropMirror::TfraCommandPropMirror(TEditorContext& context, QWidget* parent)
-    : TfraObjectCommandPanel(context, parent) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   axes_ = AxisButtons(this, layout);
   for (int axis = 0; axis < 3; ++axis)
@@ -122,7 +107,7 @@ TfraCommandPropMirror::TfraCommandPropMirror(TEditorContext& context, QWidget* p
 }
 
 TfraCommandPropHollow::TfraCommandPropHollow(TEditorContext& context, QWidget* parent)
-    : TfraObjectCommandPanel(context, parent) {
+    : TfraCommandPanel(context, parent) {
   TSettings& settings = *context.Settings;
   auto* layout = new QFormLayout(this);
   segmented_ = new QRadioButton(QStringLiteral("Segmented"), this);
@@ -145,7 +130,7 @@ TfraCommandPropHollow::TfraCommandPropHollow(TEditorContext& context, QWidget* p
 }
 
 TfraCommandPropWeld::TfraCommandPropWeld(TEditorContext& context, QWidget* parent)
-    : TfraObjectCommandPanel(context, parent) {
+    : TfraCommandPanel(context, parent) {
   TSettings& settings = *context.Settings;
   auto* layout = new QFormLayout(this);
   distance_ = new QDoubleSpinBox(this);
@@ -172,7 +157,7 @@ TfraCommandPropWeld::TfraCommandPropWeld(TEditorContext& context, QWidget* paren
 }
 
 TfraCommandPropSnap::TfraCommandPropSnap(TEditorContext& context, QWidget* parent)
-    : TfraObjectCommandPanel(context, parent) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QVBoxLayout(this);
   scene_ = AddButton(this, layout, QStringLiteral("Scene (F10)"));
   selection_ = AddButton(this, layout, QStringLiteral("Selection (F11)"));
@@ -193,7 +178,7 @@ void TfraCommandPropSnap::Snap(bool wholeScene) {
 }
 
 TfraCommandPropAlign::TfraCommandPropAlign(TEditorContext& context, QWidget* parent)
-    : TfraObjectCommandPanel(context, parent) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   centers_ = new QRadioButton(QStringLiteral("Align centers"), this);
   space_ = new QRadioButton(QStringLiteral("Space equally"), this);
@@ -215,7 +200,7 @@ TfraCommandPropAlign::TfraCommandPropAlign(TEditorContext& context, QWidget* par
 }
 
 TfraCommandPropLathe::TfraCommandPropLathe(TEditorContext& context, QWidget* parent)
-    : TfraObjectCommandPanel(context, parent) {
+    : TfraCommandPanel(context, parent) {
   TSettings& settings = *context.Settings;
   auto* layout = new QFormLayout(this);
   const int most = std::numeric_limits<int>::max();
@@ -239,7 +224,7 @@ TfraCommandPropLathe::TfraCommandPropLathe(TEditorContext& context, QWidget* par
 }
 
 TfraCommandPropGenerateUV::TfraCommandPropGenerateUV(TEditorContext& context, QWidget* parent)
-    : TfraObjectCommandPanel(context, parent) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   fit_ = AddCheck(this, layout, QStringLiteral("Fit texture size to face"), FitTextureToFace());
   apply_ = AddButton(this, layout, QStringLiteral("Apply"));
@@ -252,7 +237,7 @@ TfraCommandPropGenerateUV::TfraCommandPropGenerateUV(TEditorContext& context, QW
 }
 
 TfraCommandPropExtract::TfraCommandPropExtract(TEditorContext& context, QWidget* parent)
-    : TfraObjectCommandPanel(context, parent) {
+    : TfraCommandPanel(context, parent) {
   TSettings& settings = *context.Settings;
   auto* layout = new QFormLayout(this);
   remove_ = AddCheck(this, layout, QStringLiteral("Remove original polygons"),
@@ -270,7 +255,7 @@ TfraCommandPropExtract::TfraCommandPropExtract(TEditorContext& context, QWidget*
 }
 
 TfraCommandPropAverage::TfraCommandPropAverage(TEditorContext& context, QWidget* parent)
-    : TfraObjectCommandPanel(context, parent) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   viewOnly_ = new QRadioButton(QStringLiteral("Active 2D view dimension only"), this);
   all_ = new QRadioButton(QStringLiteral("All dimensions"), this);
@@ -295,7 +280,7 @@ TfraCommandPropAverage::TfraCommandPropAverage(TEditorContext& context, QWidget*
 }
 
 TfraCommandPropBevel::TfraCommandPropBevel(TEditorContext& context, QWidget* parent)
-    : TfraObjectCommandPanel(context, parent) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QVBoxLayout(this);
   auto* note = new QLabel(QStringLiteral("Drag in a view to bevel the selection."), this);
   note->setWordWrap(true);
@@ -303,7 +288,7 @@ TfraCommandPropBevel::TfraCommandPropBevel(TEditorContext& context, QWidget* par
 }
 
 TfraCommandPropMagnet::TfraCommandPropMagnet(TEditorContext& context, QWidget* parent)
-    : TfraObjectCommandPanel(context, parent) {
+    : TfraCommandPanel(context, parent) {
   TSettings& settings = *context.Settings;
   auto* layout = new QFormLayout(this);
   auto* row = new QHBoxLayout();
@@ -323,7 +308,7 @@ TfraCommandPropMagnet::TfraCommandPropMagnet(TEditorContext& context, QWidget* p
 }
 
 TfraCommandPropInsert::TfraCommandPropInsert(TEditorContext& context, QWidget* parent)
-    : TfraObjectCommandPanel(context, parent) {
+    : TfraCommandPanel(context, parent) {
   auto* layout = new QFormLayout(this);
   connect_ = AddCheck(this, layout, QStringLiteral("Auto connect vertices"), context.Settings->DefaultAutoConnectVertices);
 }

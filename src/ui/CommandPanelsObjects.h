@@ -21,26 +21,7 @@ namespace brixa {
 
 class TParamList;
 
-// Base of the panels below: the context and the run-and-redraw step.
-class TfraObjectCommandPanel : public QWidget {
-  Q_OBJECT
-
- public:
-  TfraObjectCommandPanel(TEditorContext& context, QWidget* parent);
-
- protected:
-  // Shows a message box (or the hook's answer); true for Yes.
-  bool Message(TPanelMessage kind, const QString& text);
-  // Runs the command tool of the active edit mode (or, with code >= 0, tool
-  // `code` with undo mode 0); an error is shown in an error box. Redraws.
-  bool Run(int command, TParamList& params, int code = -1);
-  int SelectedObjects() const;
-  int SelectedVertices() const;
-
-  TEditorContext& Context;
-};
-
-class TfraCommandPropMirror : public TfraObjectCommandPanel {
+class TfraCommandPropMirror : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -52,7 +33,7 @@ class TfraCommandPropMirror : public TfraObjectCommandPanel {
   std::array<QPushButton*, 3> axes_{};
 };
 
-class TfraCommandPropHollow : public TfraObjectCommandPanel {
+class TfraCommandPropHollow : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -71,7 +52,7 @@ class TfraCommandPropHollow : public TfraObjectCommandPanel {
   QPushButton* apply_;
 };
 
-class TfraCommandPropWeld : public TfraObjectCommandPanel {
+class TfraCommandPropWeld : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -86,7 +67,7 @@ class TfraCommandPropWeld : public TfraObjectCommandPanel {
   QPushButton* weld_;
 };
 
-class TfraCommandPropSnap : public TfraObjectCommandPanel {
+class TfraCommandPropSnap : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -101,7 +82,7 @@ class TfraCommandPropSnap : public TfraObjectCommandPanel {
   QPushButton* selection_;
 };
 
-class TfraCommandPropAlign : public TfraObjectCommandPanel {
+class TfraCommandPropAlign : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -116,7 +97,7 @@ class TfraCommandPropAlign : public TfraObjectCommandPanel {
   std::array<QPushButton*, 3> axes_{};
 };
 
-class TfraCommandPropLathe : public TfraObjectCommandPanel {
+class TfraCommandPropLathe : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -131,7 +112,7 @@ class TfraCommandPropLathe : public TfraObjectCommandPanel {
   QPushButton* apply_;
 };
 
-class TfraCommandPropGenerateUV : public TfraObjectCommandPanel {
+class TfraCommandPropGenerateUV : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -145,7 +126,7 @@ class TfraCommandPropGenerateUV : public TfraObjectCommandPanel {
   QPushButton* apply_;
 };
 
-class TfraCommandPropExtract : public TfraObjectCommandPanel {
+class TfraCommandPropExtract : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -158,7 +139,7 @@ class TfraCommandPropExtract : public TfraObjectCommandPanel {
   QPushButton* apply_;
 };
 
-class TfraCommandPropAverage : public TfraObjectCommandPanel {
+class TfraCommandPropAverage : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -176,14 +157,14 @@ class TfraCommandPropAverage : public TfraObjectCommandPanel {
 
 // Bevel has no options: the drag in a view sets the amount. The panel only
 // says so.
-class TfraCommandPropBevel : public TfraObjectCommandPanel {
+class TfraCommandPropBevel : public TfraCommandPanel {
   Q_OBJECT
 
  public:
   TfraCommandPropBevel(TEditorContext& context, QWidget* parent = nullptr);
 };
 
-class TfraCommandPropMagnet : public TfraObjectCommandPanel {
+class TfraCommandPropMagnet : public TfraCommandPanel {
   Q_OBJECT
 
  public:
@@ -197,7 +178,7 @@ class TfraCommandPropMagnet : public TfraObjectCommandPanel {
   QSpinBox* range_;
 };
 
-class TfraCommandPropInsert : public TfraObjectCommandPanel {
+class TfraCommandPropInsert : public TfraCommandPanel {
   Q_OBJECT
 
  public:
